@@ -1,0 +1,23 @@
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "port.h"
+
+namespace tavik {
+
+std::string DeviceForPort(int port_number) {
+  // Widen first: COM n+1 must not overflow for the largest int.
+  const std::int64_t com = static_cast<std::int64_t>(port_number) + 1;
+  const std::string variable = "TAVIK_COM" + std::to_string(com);
+  if (const char* mapped = std::getenv(variable.c_str()); mapped != nullptr && *mapped != '\0') {
+    return mapped;
+  }
+#if defined(_WIN32)
+  return "COM" + std::to_string(com);
+#else
+  return "/dev/ttyS" + std::to_string(com - 1);
+#endif
+}
+
+}  // namespace tavik
