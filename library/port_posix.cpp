@@ -38,7 +38,9 @@ bool ConfigureLine(int fd, int baud) {
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
   tio.c_cflag |= CS8 | CREAD | CLOCAL;
   tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  tio.c_cc[VMIN] = 0;  // reads never block: waits are poll()s with limits
+  // With the descriptor non-blocking, VMIN 1 makes an empty queue read as
+  // EAGAIN, so a read of 0 bytes can only mean the line hung up.
+  tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
   if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return false;
   return tcsetattr(fd, TCSANOW, &tio) == 0;
