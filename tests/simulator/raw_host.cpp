@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace tavik::sim::test {
@@ -42,7 +43,12 @@ std::optional<std::uint8_t> RawHost::ReadByte(std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     std::uint8_t b = 0;
-    if (read(fd_, &b, 1) == 1) return b;
+    const ssize_t n = read(fd_, &b, 1);
+    if (n == 1) return b;
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+      hung_up_ = true;  // end of file or EIO: the reader's end is gone
+      return std::nullopt;
+    }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd p{fd_, POLLIN, 0};

@@ -32,11 +32,15 @@ class RawHost {
   // One whole exchange; nothing when any byte is missing or wrong.
   std::optional<Reply> Exchange(std::uint8_t command, const Bytes& data = {});
 
+  // True once a read found the line hung up.
+  bool HungUp() const { return hung_up_; }
+
   // AA, command, length, data, XOR check, ETX.
   static Bytes Frame(std::uint8_t command, const Bytes& data);
 
  private:
   int fd_ = -1;
+  bool hung_up_ = false;
 };
 
 }  // namespace tavik::sim::test
