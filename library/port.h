@@ -38,8 +38,8 @@ inline constexpr int kReadTimeoutMs = 2 * 1 + 100;
 // Write time-out: 2 ms per byte + 100 ms.
 constexpr int WriteTimeoutMs(std::size_t count) { return static_cast<int>(2 * count + 100); }
 
-// The device of port number n (COM n+1): the path in the environment variable
-// TAVIK_COM<n+1> when set, else the platform's own name for COM n+1.
+// The device of port number n (COM n+1): "COM<n+1>" on Windows; elsewhere the
+// path in the environment variable TAVIK_COM<n+1> when set, else /dev/ttyS<n>.
 std::string DeviceForPort(int port_number);
 
 // Opens port n exclusively at the given baud rate, 8N1, raw, no flow control,
