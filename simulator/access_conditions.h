@@ -23,7 +23,8 @@ enum class TrailerPart : std::uint8_t { kKeyA, kAccessBits, kKeyB };
 bool TrailerAllowsRead(std::uint8_t code, TrailerPart part, KeyType key);
 bool TrailerAllowsWrite(std::uint8_t code, TrailerPart part, KeyType key);
 
-// Where key B can be read back it is plain data, not a key.
+// Where key B can be read back it is plain data, not a key: the card lets it
+// authenticate, then refuses every access.
 bool KeyBReadable(std::uint8_t trailer_code);
 
 }  // namespace tavik::sim

@@ -77,12 +77,7 @@ Status MifareCard::Authenticate(KeyType key_type, int sector, const Key& key) {
   if (!IsSelected()) return Status::kNoCard;
   const std::uint8_t* trailer = image_.data() + TrailerOf(sector) * kBlockSize;
   const std::uint8_t* stored = trailer + (key_type == KeyType::A ? kTrailerKeyA : kTrailerKeyB);
-  bool ok = std::memcmp(stored, key.data(), key.size()) == 0;
-  if (ok && key_type == KeyType::B) {
-    const auto codes = Codes(sector);
-    if (codes && KeyBReadable((*codes)[3])) ok = false;
-  }
-  if (!ok) return Refuse(Status::kAuthFailed);
+  if (std::memcmp(stored, key.data(), key.size()) != 0) return Refuse(Status::kAuthFailed);
   state_ = CardState::kAuthenticated;
   auth_sector_ = sector;
   auth_key_ = key_type;
@@ -96,9 +91,17 @@ Status MifareCard::CheckSector(int block) const {
   return Status::kOk;
 }
 
+// The access codes of the authenticated sector, or none when nothing may be
+// touched: broken access bits, or a key B that is readable and so no key.
+std::optional<AccessCodes> MifareCard::UsableCodes() const {
+  const auto codes = Codes(auth_sector_);
+  if (!codes || (auth_key_ == KeyType::B && KeyBReadable((*codes)[3]))) return std::nullopt;
+  return codes;
+}
+
 Status MifareCard::Read(int block, Block& out) {
   if (const Status s = CheckSector(block); s != Status::kOk) return s == Status::kNoCard ? s : Refuse(s);
-  const auto codes = Codes(auth_sector_);
+  const auto codes = UsableCodes();
   if (!codes) return Refuse(Status::kAccessDenied);
   const std::uint8_t code = (*codes)[block % kBlocksPerSector];
   Block b = GetBlock(block);
@@ -122,7 +125,7 @@ Status MifareCard::Read(int block, Block& out) {
 Status MifareCard::Write(int block, const Block& data) {
   if (const Status s = CheckSector(block); s != Status::kOk) return s == Status::kNoCard ? s : Refuse(s);
   if (block == 0) return Refuse(Status::kAccessDenied);  // the manufacturer block is read-only
-  const auto codes = Codes(auth_sector_);
+  const auto codes = UsableCodes();
   if (!codes) return Refuse(Status::kAccessDenied);
   const std::uint8_t code = (*codes)[block % kBlocksPerSector];
   if (IsTrailer(block)) return WriteTrailer(block, data, code);
@@ -159,7 +162,7 @@ Status MifareCard::WriteTrailer(int block, const Block& data, std::uint8_t code)
 Status MifareCard::Value(ValueOp op, int block, std::int32_t amount, int target) {
   if (const Status s = CheckSector(block); s != Status::kOk) return s == Status::kNoCard ? s : Refuse(s);
   if (SectorOf(target) != auth_sector_) return Refuse(Status::kNotAuthenticated);
-  const auto codes = Codes(auth_sector_);
+  const auto codes = UsableCodes();
   if (!codes || block == 0 || IsTrailer(block) || target == 0 || IsTrailer(target)) {
     return Refuse(Status::kAccessDenied);
   }

@@ -50,6 +50,7 @@ class MifareCard {
   Status Refuse(Status why);  // a refusing card falls back to idle
   Status CheckSector(int block) const;
   std::optional<AccessCodes> Codes(int sector) const;
+  std::optional<AccessCodes> UsableCodes() const;
   Status WriteTrailer(int block, const Block& data, std::uint8_t code);
 
   CardImage image_{};

@@ -15,8 +15,9 @@ enum class Status : std::uint8_t {
   kWrongSerial = 0x15,       // no card in the ready state has that serial number
   kNotAuthenticated = 0x16,  // block command with no sector authenticated, or another sector
   // Card refusals; after one the card drops back to idle, as a real card does.
-  kAuthFailed = 0x20,        // wrong key, or key B of a sector whose key B is readable
-  kAccessDenied = 0x21,      // the access conditions forbid it (block 0, locked trailer parts...)
+  kAuthFailed = 0x20,        // wrong key
+  kAccessDenied = 0x21,      // the access conditions forbid it (block 0, locked trailer parts,
+                             // broken access bits, a readable key B used as a key...)
   kNotValueBlock = 0x22,     // increment/decrement on a block not in value format
   kValueOverflow = 0x23,     // the result does not fit in a signed 32-bit value
   kNoKeyLoaded = 0x24,       // authentication from a key slot that was never loaded

@@ -143,8 +143,11 @@ TEST(TrailerAccess, FollowsTheCardTable) {
       MifareCard card = CardWith(0, code);
       const Block stored = card.GetBlock(kTrailer);
       if (key == KeyType::B && Allows(row.read_key_b, KeyType::A)) {
-        // A key B that can be read is data, not a key.
-        EXPECT_EQ(SelectAndAuth(card, key), Status::kAuthFailed) << where;
+        // A key B that can be read is data, not a key: it authenticates,
+        // then the card refuses every access.
+        ASSERT_EQ(SelectAndAuth(card, key), Status::kOk) << where;
+        Block out{};
+        EXPECT_EQ(card.Read(kTrailer, out), Status::kAccessDenied) << where;
         EXPECT_EQ(card.State(), CardState::kIdle) << where;
         continue;
       }
@@ -173,6 +176,21 @@ TEST(TrailerAccess, FollowsTheCardTable) {
       }
     }
   }
+}
+
+TEST(DataBlockAccess, ReadableKeyBOpensNothing) {
+  // Transport trailer (001) leaves key B readable; even data blocks open to
+  // key A or B (000) refuse it.
+  MifareCard card = CardWith(Code("000"), Code("001"));
+  ASSERT_EQ(SelectAndAuth(card, KeyType::B), Status::kOk);
+  Block out{};
+  EXPECT_EQ(card.Read(4, out), Status::kAccessDenied);
+  SelectAndAuth(card, KeyType::B);
+  EXPECT_EQ(card.Write(4, Block{}), Status::kAccessDenied);
+  SelectAndAuth(card, KeyType::B);
+  EXPECT_EQ(card.Value(ValueOp::kDecrement, 5, 1, 5), Status::kAccessDenied);
+  ASSERT_EQ(SelectAndAuth(card, KeyType::A), Status::kOk);
+  EXPECT_EQ(card.Read(4, out), Status::kOk);
 }
 
 TEST(TrailerAccess, RewritingLockedPartsUnchangedIsAllowed) {
