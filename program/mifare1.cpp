@@ -11,28 +11,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QThread>
-#include <exception>
 
 #include "MIfareIDDL_HEAD.h"
 #include "MIhelp.h"
 #include "action_binder.h"
 #include "field_colours.h"
 #include "message_box_dialogs.h"
-#include "text_conversions.h"
 
 namespace {
-
-// Counts the commands running, also when one ends on an exception.
-class RunningCommand {
- public:
-  explicit RunningCommand(int &count) : count_(count) { ++count_; }
-  ~RunningCommand() { --count_; }
-  RunningCommand(const RunningCommand &) = delete;
-  RunningCommand &operator=(const RunningCommand &) = delete;
-
- private:
-  int &count_;
-};
 
 void FillNumbers(QComboBox *list, int count) {
   list->clear();
@@ -43,7 +29,10 @@ void FillNumbers(QComboBox *list, int count) {
 }  // namespace
 
 TForm1_MIfare1::TForm1_MIfare1(WindowDialogs *dialogs, QWidget *parent)
-    : QMainWindow(parent), dialogs_(dialogs) {
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      dispatcher_([this] { UpdateActions(); },
+                  [this](const QString &message) { dialogs_->ShowError(message); }) {
   if (dialogs_ == nullptr) {
     ownDialogs_ = std::make_unique<MessageBoxDialogs>(this);
     dialogs_ = ownDialogs_.get();
@@ -133,29 +122,14 @@ void TForm1_MIfare1::Pause() { QThread::msleep(80); }
 void TForm1_MIfare1::OnIdle() {
   // A modal dialog of a running command spins its own event loop; the rules
   // wait until the command has ended.
-  if (runningCommands_ > 0) return;
+  if (dispatcher_.Running()) return;
   UpdateActions();
 }
 
 void TForm1_MIfare1::ExecuteAction(QAction *action) {
-  UpdateActions();
-  if (!action->isEnabled()) return;
   const Handler handler = handlers_.value(action);
   if (handler == nullptr) return;
-
-  const bool outermost = runningCommands_ == 0;
-  RunningCommand running(runningCommands_);
-  if (!outermost) {
-    (this->*handler)();  // an exception ends the command that ran this one too
-    return;
-  }
-  try {
-    (this->*handler)();
-  } catch (const ConversionError &error) {
-    dialogs_->ShowError(error.Message());
-  } catch (const std::exception &error) {
-    dialogs_->ShowError(QString::fromUtf8(error.what()));
-  }
+  dispatcher_.Run(action, [this, handler] { (this->*handler)(); });
 }
 
 void TForm1_MIfare1::ClickButton(QPushButton *button) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "command_dispatcher.h"
 #include "window_dialogs.h"
 
 class QAction;
@@ -115,7 +116,7 @@ class TForm1_MIfare1 : public QMainWindow {
   // Presses a button: executes the action it is bound to.
   void ClickButton(QPushButton *button);
   // Whether a command handler is running now.
-  bool CommandRunning() const { return runningCommands_ > 0; }
+  bool CommandRunning() const { return dispatcher_.Running(); }
 
   // The availability rules, all of them (idle time and before a command).
   void UpdateActions();
@@ -185,7 +186,7 @@ class TForm1_MIfare1 : public QMainWindow {
   WindowDialogs *dialogs_;
   TForm_Help *Form_Help = nullptr;  // a child: goes with the window
   QHash<QAction *, Handler> handlers_;
-  int runningCommands_ = 0;
+  CommandDispatcher dispatcher_;
 };
 
 #endif
