@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <thread>
 
 #include "frame_protocol.h"
@@ -180,10 +182,12 @@ TEST_F(Exchange, ClosingTheLineHangsUpTheHost) {
 }
 
 TEST_F(Exchange, CardChangesAreReportedBeforeTheReply) {
+  std::mutex mutex;  // the callback runs on the reader's thread
   std::vector<Block> seen;
   reader_.OnCardChanged([&](const CardImage& image) {
     Block b{};
     std::copy_n(image.begin() + 4 * kBlockSize, kBlockSize, b.begin());
+    std::lock_guard lock(mutex);
     seen.push_back(b);
   });
   host_.Exchange(cmd::kRequest, {0});
@@ -193,8 +197,24 @@ TEST_F(Exchange, CardChangesAreReportedBeforeTheReply) {
   write[0] = 4;
   ASSERT_EQ(host_.Exchange(cmd::kWrite, write)->status, 0);
   // The callback ran on the reader's thread before the reply went out.
+  std::lock_guard lock(mutex);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], reader_.GetBlock(4));
+}
+
+TEST_F(Exchange, SurvivesJunkAndServesTheNextHost) {
+  std::mt19937 random(20240611);
+  for (int chunk = 0; chunk < 40; ++chunk) {
+    Bytes junk(50);
+    for (std::uint8_t& b : junk) b = static_cast<std::uint8_t>(random());
+    junk[0] = 0x02;  // make sure exchanges start
+    if (chunk % 4 == 0) junk[2] = 0xAA;
+    host_.Send(junk);
+  }
+  // Whatever exchange the junk left open times out; then all is as new.
+  host_.ReadUntilQuiet(1500ms);
+  EXPECT_TRUE(reader_.Serving());
+  EXPECT_EQ(Run(cmd::kRequest, {0}), kRequestReply);
 }
 
 double CpuSeconds() {
