@@ -146,6 +146,10 @@ std::unique_ptr<Port> OpenPortAtBaud(int port_number, int baud) {
   line.fErrorChar = FALSE;
   line.fNull = FALSE;
   line.fAbortOnError = FALSE;
+  // Unused with XON/XOFF off, but drivers refuse a record whose two flow
+  // characters are equal, as they are in a zeroed one.
+  line.XonChar = 0x11;
+  line.XoffChar = 0x13;
 
   COMMTIMEOUTS timeouts = kTimeouts;
   if (!SetCommState(handle, &line)) return GiveUp(handle);

@@ -96,6 +96,7 @@ TEST_F(CardTest, HaltedCardAnswersOnlyTheWakeUpRequest) {
 TEST_F(CardTest, ReadsTheDemoCardAfterAuthentication) {
   Bytes16 block{};
   EXPECT_NE(TavikMifare_Read(4, block.data()), 0) << "read without authentication";
+  ASSERT_NO_FATAL_FAILURE(SelectCard());  // the refusing card fell back to idle
 
   ASSERT_EQ(Authenticate(1, kTransportKey), 0);
   ASSERT_EQ(TavikMifare_Read(4, block.data()), 0);
