@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "field_colours.h"
 #include "pelcard_window_fixture.h"
@@ -145,6 +146,24 @@ TEST_F(MainWindowStart, BindsEveryButtonAndMenuItemToItsAction) {
   // Pressing the button runs the action: the open probe reaches the reader.
   window().Button1->click();
   EXPECT_TRUE(window().PortOpenState());
+}
+
+// The "&" of a caption still works on the button: Alt with the letter
+// presses it, as long as the action is enabled. A button pressed by its
+// mnemonic shows itself pressed for a moment before it clicks.
+TEST_F(MainWindowStart, MnemonicPressesTheButton) {
+  LetIdle();
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  auto pressAndWait = [this](Qt::Key key) {
+    QTest::keyClick(window().windowHandle(), key, Qt::AltModifier);
+    for (int i = 0; i < 25 && !window().PortOpenState(); ++i) LetIdle();
+  };
+  pressAndWait(Qt::Key_C);  // Close Port: not offered yet
+  EXPECT_TRUE(reader().Log().empty());
+  pressAndWait(Qt::Key_O);  // Open Port
+  EXPECT_TRUE(window().PortOpenState());
+  EXPECT_EQ(window().PortStatusText(), QStringLiteral("端口状态：端口通讯打开COM1"));
 }
 
 TEST_F(MainWindowStart, MenusHoldTheirItemsInOrder) {
