@@ -1,6 +1,6 @@
-// The serial line on the Win32 communications interface. Every call and
-// argument is the one the reader's owners know from the original driver, in
-// the same order, so the DLL behaves the same on every Windows serial driver.
+// The serial line on the Win32 communications interface. The calls, their
+// order and their arguments are fixed, so every serial driver sees the same
+// requests (USB adapters differ in what else they accept).
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>

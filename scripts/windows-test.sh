@@ -54,7 +54,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a line server that prints its terminal's path first; waits for it.
+# Starts a program that serves a terminal at the link path; waits for the link.
 start_line() {  # link path, command...
   local link=$1 out="$ports/$(basename "$1").out"
   shift
@@ -72,12 +72,11 @@ start_line() {  # link path, command...
 # COM1: the virtual reader. COM2: a terminal that never answers.
 start_line "$ports/com1" "$sim" --link "$ports/com1"
 start_line "$ports/com2" python3 -c '
-import os, pty, signal, sys
+import os, pty, sys, time
 master, slave = pty.openpty()
 os.symlink(os.ttyname(slave), sys.argv[1])
-print(os.ttyname(slave), flush=True)
-signal.sigwait({signal.SIGTERM, signal.SIGINT})
-os.unlink(sys.argv[1])' "$ports/com2"
+while True:
+    time.sleep(3600)' "$ports/com2"
 
 # Wine's own processes outlive each call: none may hold this script's output.
 "$wineserver" -k 2>/dev/null || true
