@@ -95,10 +95,15 @@ TEST(HelpWindowText, CanBeSelectedAndCopied) {
   help.Memo1->setFocus();
   QApplication::clipboard()->clear();
 
+  // From the keyboard alone: the first line, then everything.
+  QTest::keyClick(help.Memo1, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(help.Memo1, Qt::Key_End, Qt::ShiftModifier);
+  QTest::keyClick(help.Memo1, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("  关于MIfareI通用读写程序V1.1"));
+
   QTest::keyClick(help.Memo1, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(help.Memo1, Qt::Key_C, Qt::ControlModifier);
-
-  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("关于MIfareI通用读写程序V1.1")));
+  EXPECT_EQ(QApplication::clipboard()->text(), help.Memo1->toPlainText());
 }
 
 TEST(HelpWindowLook, CaptionSizeBorderColoursAndFonts) {
