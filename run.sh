@@ -71,7 +71,8 @@ if [ -z "$screenshot" ]; then
 fi
 
 # The picture: Pelcard under a virtual X server, the port opened (the list
-# starts on AUTO, which finds COM1), then the window as the X server shows it.
+# starts on AUTO, which finds COM1), the card found and sector 0 read, then
+# the window as the X server shows it.
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   build/program/Pelcard &
@@ -86,8 +87,10 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   sleep 1
   # Open Port (Alt+O) with the pointer on the window, which gives it the keys.
   xdotool mousemove --window "$window" 20 50 click 1
-  xdotool key alt+o
-  sleep 1.5
+  for key in alt+o alt+g alt+r; do  # Open Port, Find Card, Read
+    xdotool key "$key"
+    sleep 1.5
+  done
   import -window "$window" "$1"
   kill "$pelcard"
 ' bash "$screenshot"
