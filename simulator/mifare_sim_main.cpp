@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  --card DUMP   take the card from DUMP, a 1024-byte dump (block 0 first),\n"
     "                and write every change of the card back to DUMP at once\n"
     "                (through a temporary file and a rename). A DUMP that is\n"
-    "                missing or not 1024 bytes is refused with status 2.\n"
+    "                missing, not 1024 bytes or not writable is refused with\n"
+    "                status 2.\n"
     "                Without --card the reader holds the demo card: transport\n"
     "                keys FFFFFFFFFFFF, UID 12345678, text in sector 1 and a\n"
     "                value block holding 100 at block 6.\n"
@@ -116,7 +117,11 @@ int main(int argc, char** argv) {
   options.field = args.no_card ? tavik::sim::FieldScenario::kNoCard : tavik::sim::FieldScenario::kOneCard;
   if (args.card) {
     try {
+      // Changes go to the file a link points at, not over the link.
+      args.card = fs::weakly_canonical(*args.card);
       options.card = tavik::sim::LoadDumpFile(*args.card);
+      // Refuse now a dump that could not take the card's changes later.
+      tavik::sim::SaveDumpFile(*args.card, *options.card);
     } catch (const std::exception& e) {
       std::cerr << "mifare-sim: cannot use the card dump " << e.what() << "\n";
       return kUsageError;
@@ -143,8 +148,10 @@ int main(int argc, char** argv) {
     reader->OnCardChanged([dump](const CardImage& image) {
       try {
         tavik::sim::SaveDumpFile(dump, image);
+        return true;
       } catch (const std::exception& e) {
         std::cerr << "mifare-sim: " << e.what() << "\n";
+        return false;
       }
     });
   }

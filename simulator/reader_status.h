@@ -21,6 +21,7 @@ enum class Status : std::uint8_t {
   kNotValueBlock = 0x22,     // increment/decrement on a block not in value format
   kValueOverflow = 0x23,     // the result does not fit in a signed 32-bit value
   kNoKeyLoaded = 0x24,       // authentication from a key slot that was never loaded
+  kNotStored = 0x25,         // the card changed but the change could not be saved; it was undone
   // Frame and command.
   kBadFrame = 0x30,          // the command frame's check byte or end byte was wrong
   kUnknownCommand = 0x31,    // command byte not in the reader's command set

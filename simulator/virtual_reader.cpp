@@ -46,7 +46,7 @@ struct VirtualReader::Impl {
   ReaderCore core;
   FaultScript faults;
   std::vector<LoggedCommand> log;
-  std::function<void(const CardImage&)> on_card_changed;
+  CardChangedCallback on_card_changed;
 };
 
 void VirtualReader::Impl::Serve() {
@@ -120,10 +120,11 @@ Outcome VirtualReader::Impl::Exchange() {
 
   std::vector<Fault> fs;
   Reply reply;
-  CardImage changed{};
-  std::function<void(const CardImage&)> notify;
+  CardImage before{}, changed{};
+  CardChangedCallback notify;
   {
     std::lock_guard lock(mutex);
+    before = core.Card().Image();
     fs = faults.TakeForCommand(command);
     const Fault* status_fault = nullptr;
     for (const Fault& f : fs) {
@@ -145,7 +146,12 @@ Outcome VirtualReader::Impl::Exchange() {
     }
   }
   // Outside the lock: the callback may well ask the reader for something.
-  if (notify) notify(changed);
+  if (notify && !notify(changed)) {
+    // The change could not be kept: undo it rather than report success.
+    std::lock_guard lock(mutex);
+    core.Card().SetImage(before);
+    reply = Reply{Status::kNotStored, {}, false};
+  }
 
   for (const Fault& f : fs) {
     if (f.kind == Fault::Kind::kReplyLength) reply.data.resize(f.value, 0);
@@ -225,7 +231,7 @@ void VirtualReader::LoadDump(const std::filesystem::path& path) { SetCard(LoadDu
 
 void VirtualReader::SaveDump(const std::filesystem::path& path) const { SaveDumpFile(path, Card()); }
 
-void VirtualReader::OnCardChanged(std::function<void(const CardImage&)> callback) {
+void VirtualReader::OnCardChanged(CardChangedCallback callback) {
   std::lock_guard lock(impl_->mutex);
   impl_->on_card_changed = std::move(callback);
 }

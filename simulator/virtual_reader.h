@@ -73,8 +73,11 @@ class VirtualReader {
   void LoadDump(const std::filesystem::path& path);
   void SaveDump(const std::filesystem::path& path) const;
   // Called on the reader's thread, before the reply goes out, whenever a
-  // command changed the card's memory.
-  void OnCardChanged(std::function<void(const CardImage&)> callback);
+  // command changed the card's memory. Returning false means the change
+  // could not be kept (say, the dump file could not be written): the reader
+  // undoes it and answers Status::kNotStored. Do not call Stop() from it.
+  using CardChangedCallback = std::function<bool(const CardImage&)>;
+  void OnCardChanged(CardChangedCallback callback);
 
   // The field: no card, one card, two cards; removing a card powers it down.
   void SetField(FieldScenario scenario);

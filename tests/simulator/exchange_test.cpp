@@ -189,6 +189,7 @@ TEST_F(Exchange, CardChangesAreReportedBeforeTheReply) {
     std::copy_n(image.begin() + 4 * kBlockSize, kBlockSize, b.begin());
     std::lock_guard lock(mutex);
     seen.push_back(b);
+    return true;
   });
   host_.Exchange(cmd::kRequest, {0});
   host_.Exchange(cmd::kSelect, {0x12, 0x34, 0x56, 0x78});
@@ -215,6 +216,17 @@ TEST_F(Exchange, SurvivesJunkAndServesTheNextHost) {
   host_.ReadUntilQuiet(1500ms);
   EXPECT_TRUE(reader_.Serving());
   EXPECT_EQ(Run(cmd::kRequest, {0}), kRequestReply);
+}
+
+TEST_F(Exchange, ChangeThatCannotBeKeptIsUndoneAndReported) {
+  reader_.OnCardChanged([](const CardImage&) { return false; });
+  host_.Exchange(cmd::kRequest, {0});
+  host_.Exchange(cmd::kSelect, {0x12, 0x34, 0x56, 0x78});
+  host_.Exchange(cmd::kDirectAuth, {0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  Bytes write(17, 0x77);
+  write[0] = 4;
+  EXPECT_EQ(host_.Exchange(cmd::kWrite, write)->status, ToByte(Status::kNotStored));
+  EXPECT_EQ(reader_.Card(), DemoCard());
 }
 
 double CpuSeconds() {
