@@ -26,7 +26,7 @@ void CloseFd(int& fd) {
 }  // namespace
 
 MasterLine::MasterLine(bool pace) : pace_(pace) {
-  // Non-blocking, so a host that never reads cannot wedge a write (see WriteByte).
+  // Non-blocking, so a host that never reads cannot wedge a write (see WriteNow).
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (master_ < 0) Throw("posix_openpt");
   if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -121,15 +121,25 @@ MasterLine::Read MasterLine::ReadByte(std::uint8_t& out, std::optional<std::chro
   return Read::kByte;
 }
 
-bool MasterLine::WriteByte(std::uint8_t byte) {
+bool MasterLine::Write(std::span<const std::uint8_t> bytes) {
   if (master_ < 0) return false;
-  if (pace_) {
+  if (!pace_) return WriteNow(bytes.data(), bytes.size());
+  for (const std::uint8_t& b : bytes) {
     line_free_ = std::max(Clock::now(), line_free_) + kByteTime;
     std::this_thread::sleep_until(line_free_);
+    if (!WriteNow(&b, 1)) return false;
   }
-  for (;;) {
-    const ssize_t n = write(master_, &byte, 1);
-    if (n == 1) return true;
+  return true;
+}
+
+bool MasterLine::WriteNow(const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = write(master_, bytes, count);
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<std::size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       // The host's input queue is full: give it a second to read, then drop the reply.
@@ -138,6 +148,7 @@ bool MasterLine::WriteByte(std::uint8_t byte) {
     }
     return false;
   }
+  return true;
 }
 
 }  // namespace tavik::sim

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tavik::sim {
@@ -23,7 +24,9 @@ class MasterLine {
   enum class Read : std::uint8_t { kByte, kTimeout, kStopped, kClosed };
   // Waits for one byte; no timeout waits until a byte, Stop() or Close().
   Read ReadByte(std::uint8_t& out, std::optional<std::chrono::milliseconds> timeout);
-  bool WriteByte(std::uint8_t byte);
+  // Writes all the bytes: in one go, so a host that stops reading halfway
+  // still finds the rest in its queue for its purge; paced, one at a time.
+  bool Write(std::span<const std::uint8_t> bytes);
   // Sleeps, but returns false at once when Stop() is called meanwhile.
   bool Sleep(std::chrono::milliseconds how_long);
 
@@ -36,6 +39,7 @@ class MasterLine {
  private:
   using Clock = std::chrono::steady_clock;
   bool WaitStop(int timeout_ms);
+  bool WriteNow(const std::uint8_t* bytes, std::size_t count);
 
   int master_ = -1;
   int slave_keepalive_ = -1;  // keeps the line up while the host has the port closed

@@ -35,7 +35,11 @@ struct VirtualReader::Impl {
 
   void Serve();
   Outcome Exchange();
-  Sent SendByte(const std::vector<Fault>& faults, Step step, std::size_t index, std::uint8_t value);
+  // Queues one byte of the reader's into `out`, committing the faults of its
+  // step; bytes queued so far go out before any pause, silence or close.
+  Sent Emit(const std::vector<Fault>& faults, Step step, std::size_t index, std::uint8_t value,
+            std::vector<std::uint8_t>& out);
+  Sent Flush(std::vector<std::uint8_t>& out);
   void Drain();
 
   MasterLine line;
@@ -65,15 +69,26 @@ void VirtualReader::Impl::Serve() {
   serving = false;
 }
 
-Sent VirtualReader::Impl::SendByte(const std::vector<Fault>& fs, Step step, std::size_t index, std::uint8_t value) {
+Sent VirtualReader::Impl::Flush(std::vector<std::uint8_t>& out) {
+  const bool ok = out.empty() || line.Write(out);
+  out.clear();
+  return ok ? Sent::kSent : Sent::kAbandoned;
+}
+
+Sent VirtualReader::Impl::Emit(const std::vector<Fault>& fs, Step step, std::size_t index, std::uint8_t value,
+                               std::vector<std::uint8_t>& out) {
   const ByteFaults f = FaultsAt(fs, step, index);
+  if (f.delay.count() > 0 || f.close_line || f.silence) {
+    if (Flush(out) != Sent::kSent) return Sent::kAbandoned;
+  }
   if (f.delay.count() > 0 && !line.Sleep(f.delay)) return Sent::kEnd;
   if (f.close_line) {
     line.Close();
     return Sent::kEnd;
   }
   if (f.silence) return Sent::kAbandoned;
-  return line.WriteByte(f.Apply(value)) ? Sent::kSent : Sent::kAbandoned;
+  out.push_back(f.Apply(value));
+  return Sent::kSent;
 }
 
 // After a frame that does not start right, let the rest of it go by, so a
@@ -90,9 +105,10 @@ Outcome VirtualReader::Impl::Exchange() {
     std::lock_guard lock(mutex);
     ack_faults = faults.TakeForAck();
   }
-  if (const Sent s = SendByte(ack_faults, Step::kAck, 0, proto::kAck); s != Sent::kSent) {
-    return s == Sent::kEnd ? Outcome::kEnd : Outcome::kDone;
-  }
+  std::vector<std::uint8_t> out;
+  Sent sent = Emit(ack_faults, Step::kAck, 0, proto::kAck, out);
+  if (sent == Sent::kSent) sent = Flush(out);
+  if (sent != Sent::kSent) return sent == Sent::kEnd ? Outcome::kEnd : Outcome::kDone;
 
   // The host's frame: AA, command, n, n data bytes, check, ETX.
   std::uint8_t header = 0, command = 0, length = 0, check = 0, etx = 0;
@@ -157,9 +173,9 @@ Outcome VirtualReader::Impl::Exchange() {
     if (f.kind == Fault::Kind::kReplyLength) reply.data.resize(f.value, 0);
   }
 
-  if (const Sent s = SendByte(fs, Step::kReplyStx, 0, proto::kStx); s != Sent::kSent) {
-    return s == Sent::kEnd ? Outcome::kEnd : Outcome::kDone;
-  }
+  sent = Emit(fs, Step::kReplyStx, 0, proto::kStx, out);
+  if (sent == Sent::kSent) sent = Flush(out);
+  if (sent != Sent::kSent) return sent == Sent::kEnd ? Outcome::kEnd : Outcome::kDone;
   std::uint8_t ack = 0;
   r = line.ReadByte(ack, kHostAckLimit);
   if (r == R::kStopped || r == R::kClosed) return Outcome::kEnd;
@@ -168,11 +184,10 @@ Outcome VirtualReader::Impl::Exchange() {
   if (ack != proto::kAck) return Outcome::kDone;
 
   for (const WireByte& w : BuildReplyFrame(ToByte(reply.status), reply.data)) {
-    if (const Sent s = SendByte(fs, w.step, w.data_index, w.value); s != Sent::kSent) {
-      return s == Sent::kEnd ? Outcome::kEnd : Outcome::kDone;
-    }
+    if (sent = Emit(fs, w.step, w.data_index, w.value, out); sent != Sent::kSent) break;
   }
-  return Outcome::kDone;
+  if (sent == Sent::kSent) sent = Flush(out);
+  return sent == Sent::kEnd ? Outcome::kEnd : Outcome::kDone;
 }
 
 VirtualReader::VirtualReader(ReaderOptions options) : impl_(std::make_unique<Impl>(options)) {

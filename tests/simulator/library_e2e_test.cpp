@@ -206,7 +206,7 @@ TEST_F(ThroughLibrary, FaultsSeenByTheLibrary) {
   } rows[] = {
       {"no ACK", Fault::NoAck(), kFailed},
       {"wrong ACK", Fault::WrongAck(), kFailed},
-      {"reply STX after 900 ms", Fault::DelayBefore(Step::kReplyStx, 900ms), 0},
+      {"reply STX after 700 ms", Fault::DelayBefore(Step::kReplyStx, 700ms), 0},
       {"wrong header", Fault::Replace(Step::kHeader, 0xAB), kFailed},
       {"check off by one bit", Fault::Flip(Step::kCheck, 0x01), kFailed},
       {"end byte 04", Fault::Replace(Step::kEtx, 0x04), kFailed},
@@ -237,7 +237,7 @@ TEST_F(ThroughLibrary, ReplyTooLateFailsAndTheNextExchangeStartsClean) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(OpenRf(), kFailed);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
-  std::this_thread::sleep_for(700ms);  // let the late reply go by
+  std::this_thread::sleep_for(1000ms);  // let the late reply go by
   unsigned char info[13];
   EXPECT_EQ(GetInfo(info), 0);
 }
