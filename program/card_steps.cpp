@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cstdint>
+#include <vector>
 
 #include "MIfareIDDL_HEAD.h"
 #include "gbk_length.h"
