@@ -26,14 +26,14 @@ struct TrailerRow {
   std::uint8_t write[3];
 };
 constexpr TrailerRow kTrailerTable[8] = {
-    {{N, A, A}, {A, N, A}},    // 000
-    {{N, A, A}, {A, A, A}},    // 001 transport configuration
-    {{N, A, A}, {N, N, N}},    // 010
-    {{N, AB, N}, {B, B, B}},   // 011
-    {{N, AB, N}, {B, N, B}},   // 100
-    {{N, AB, N}, {N, B, N}},   // 101
-    {{N, AB, N}, {N, N, N}},   // 110
-    {{N, AB, N}, {N, N, N}},   // 111
+    {{N, A, A}, {A, N, A}},   // 000
+    {{N, A, A}, {A, A, A}},   // 001 transport configuration
+    {{N, A, A}, {N, N, N}},   // 010
+    {{N, AB, N}, {B, B, B}},  // 011
+    {{N, AB, N}, {B, N, B}},  // 100
+    {{N, AB, N}, {N, B, N}},  // 101
+    {{N, AB, N}, {N, N, N}},  // 110
+    {{N, AB, N}, {N, N, N}},  // 111
 };
 
 int Bit(std::uint8_t byte, int bit) { return (byte >> bit) & 1; }

@@ -10,7 +10,7 @@ CardImage DemoCard() {
   CardImage image{};
   // Manufacturer block: UID, BCC, SAK, ATQA, then the maker's bytes.
   const std::uint8_t block0[kBlockSize] = {0x12, 0x34, 0x56, 0x78, 0x08, kSak, kAtqa[0], kAtqa[1],
-                                           0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69};
+                                           0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68,     0x69};
   std::memcpy(image.data(), block0, kBlockSize);
   // Factory trailers: key A and key B FF..FF, access bytes FF 07 80, general-purpose byte 69.
   const std::uint8_t trailer[kBlockSize] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x07,

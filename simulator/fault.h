@@ -16,7 +16,7 @@ enum class Step : std::uint8_t {
   kHeader,    // 0xAA
   kStatus,
   kLength,
-  kData,      // the data byte at Fault::data_index
+  kData,  // the data byte at Fault::data_index
   kCheck,
   kEtx,
 };

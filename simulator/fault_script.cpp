@@ -3,9 +3,7 @@
 namespace tavik::sim {
 namespace {
 
-bool IsByteFault(const Fault& f) {
-  return f.kind != Fault::Kind::kReplyStatus && f.kind != Fault::Kind::kReplyLength;
-}
+bool IsByteFault(const Fault& f) { return f.kind != Fault::Kind::kReplyStatus && f.kind != Fault::Kind::kReplyLength; }
 
 }  // namespace
 
@@ -43,12 +41,23 @@ ByteFaults FaultsAt(const std::vector<Fault>& faults, Step step, std::size_t dat
   for (const Fault& f : faults) {
     if (!IsByteFault(f) || f.step != step || (step == Step::kData && f.data_index != data_index)) continue;
     switch (f.kind) {
-      case Fault::Kind::kDelay: at.delay += f.delay; break;
-      case Fault::Kind::kSilence: at.silence = true; break;
-      case Fault::Kind::kCloseLine: at.close_line = true; break;
-      case Fault::Kind::kReplace: at.replace = f.value; break;
-      case Fault::Kind::kFlip: at.flip = static_cast<std::uint8_t>(at.flip ^ f.value); break;
-      default: break;
+      case Fault::Kind::kDelay:
+        at.delay += f.delay;
+        break;
+      case Fault::Kind::kSilence:
+        at.silence = true;
+        break;
+      case Fault::Kind::kCloseLine:
+        at.close_line = true;
+        break;
+      case Fault::Kind::kReplace:
+        at.replace = f.value;
+        break;
+      case Fault::Kind::kFlip:
+        at.flip = static_cast<std::uint8_t>(at.flip ^ f.value);
+        break;
+      default:
+        break;
     }
   }
   return at;

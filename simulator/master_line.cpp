@@ -106,7 +106,7 @@ MasterLine::Read MasterLine::ReadByte(std::uint8_t& out, std::optional<std::chro
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Read::kClosed;
     if (fds[1].revents != 0) return Read::kStopped;
-    if (n == 0) continue;  // the loop head decides whether time is up
+    if (n == 0) continue;                                      // the loop head decides whether time is up
     if ((fds[0].revents & POLLIN) == 0) return Read::kClosed;  // hang-up or error with no data
     const ssize_t got = read(master_, &out, 1);
     if (got == 1) break;

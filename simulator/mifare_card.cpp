@@ -173,8 +173,8 @@ Status MifareCard::Value(ValueOp op, int block, std::int32_t amount, int target)
   }
   const auto value = DecodeValueBlock(GetBlock(block));
   if (!value) return Refuse(Status::kNotValueBlock);
-  const std::int64_t result = op == ValueOp::kIncrement ? std::int64_t{value->value} + amount
-                                                        : std::int64_t{value->value} - amount;
+  const std::int64_t result =
+      op == ValueOp::kIncrement ? std::int64_t{value->value} + amount : std::int64_t{value->value} - amount;
   // Never wrap: a purse must not turn a large balance negative or back.
   if (result > INT32_MAX || result < INT32_MIN) return Refuse(Status::kValueOverflow);
   SetBlock(target, EncodeValueBlock(static_cast<std::int32_t>(result), value->address));

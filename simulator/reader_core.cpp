@@ -30,9 +30,7 @@ Key KeyAt(std::span<const std::uint8_t> d) {
 
 }  // namespace
 
-std::array<std::uint8_t, 13> ReaderInfo() {
-  return {'T', 'A', 'V', 'I', 'K', '-', 'S', 'I', 'M', ' ', '1', '.', '0'};
-}
+std::array<std::uint8_t, 13> ReaderInfo() { return {'T', 'A', 'V', 'I', 'K', '-', 'S', 'I', 'M', ' ', '1', '.', '0'}; }
 
 ReaderCore::ReaderCore(const CardImage& card, FieldScenario field)
     : card_(card), second_card_(SecondCardFrom(card)), field_(field) {}
@@ -47,9 +45,12 @@ void ReaderCore::SetField(FieldScenario scenario) {
 std::vector<MifareCard*> ReaderCore::CardsInField() {
   if (!rf_on_) return {};
   switch (field_) {
-    case FieldScenario::kNoCard: return {};
-    case FieldScenario::kOneCard: return {&card_};
-    case FieldScenario::kTwoCards: return {&card_, &second_card_};
+    case FieldScenario::kNoCard:
+      return {};
+    case FieldScenario::kOneCard:
+      return {&card_};
+    case FieldScenario::kTwoCards:
+      return {&card_, &second_card_};
   }
   return {};
 }
@@ -218,17 +219,17 @@ Reply ReaderCore::Write(std::span<const std::uint8_t> d) {
 // (4 bytes, least significant first), block that receives the result.
 Reply ReaderCore::ValueOperation(std::span<const std::uint8_t> d) {
   const std::uint8_t op = d[0];
-  if ((op != protocol::kOpIncrement && op != protocol::kOpDecrement) || d[1] >= kBlockCount ||
-      d[6] >= kBlockCount) {
+  if ((op != protocol::kOpIncrement && op != protocol::kOpDecrement) || d[1] >= kBlockCount || d[6] >= kBlockCount) {
     return Fail(Status::kBadParameter);
   }
   if (!rf_on_) return Fail(Status::kRfOff);
   MifareCard* c = SelectedCard();
   if (c == nullptr) return Fail(Status::kNoCard);
-  const auto amount = static_cast<std::int32_t>(static_cast<std::uint32_t>(d[2]) | static_cast<std::uint32_t>(d[3]) << 8 |
-                                                static_cast<std::uint32_t>(d[4]) << 16 |
-                                                static_cast<std::uint32_t>(d[5]) << 24);
-  const Status s = c->Value(op == protocol::kOpIncrement ? ValueOp::kIncrement : ValueOp::kDecrement, d[1], amount, d[6]);
+  const auto amount =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(d[2]) | static_cast<std::uint32_t>(d[3]) << 8 |
+                                static_cast<std::uint32_t>(d[4]) << 16 | static_cast<std::uint32_t>(d[5]) << 24);
+  const Status s =
+      c->Value(op == protocol::kOpIncrement ? ValueOp::kIncrement : ValueOp::kDecrement, d[1], amount, d[6]);
   return Reply{s, {}, s == Status::kOk && c == &card_};
 }
 

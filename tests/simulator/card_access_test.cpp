@@ -82,7 +82,7 @@ struct DataRow {
   const char* decrement;
 };
 const DataRow kDataTable[] = {
-    {"000", "AB", "AB", "AB", "AB"}, {"010", "AB", "-", "-", "-"}, {"100", "AB", "B", "-", "-"},
+    {"000", "AB", "AB", "AB", "AB"}, {"010", "AB", "-", "-", "-"},  {"100", "AB", "B", "-", "-"},
     {"110", "AB", "B", "B", "AB"},   {"001", "AB", "-", "-", "AB"}, {"011", "B", "B", "-", "-"},
     {"101", "B", "-", "-", "-"},     {"111", "-", "-", "-", "-"},
 };
@@ -130,9 +130,9 @@ struct TrailerRow {
   const char* write_key_b;
 };
 const TrailerRow kTrailerTable[] = {
-    {"000", "A", "A", "A", "-", "A"},   {"010", "A", "A", "-", "-", "-"},   {"100", "AB", "-", "B", "-", "B"},
-    {"110", "AB", "-", "-", "-", "-"},  {"001", "A", "A", "A", "A", "A"},   {"011", "AB", "-", "B", "B", "B"},
-    {"101", "AB", "-", "-", "B", "-"},  {"111", "AB", "-", "-", "-", "-"},
+    {"000", "A", "A", "A", "-", "A"},  {"010", "A", "A", "-", "-", "-"},  {"100", "AB", "-", "B", "-", "B"},
+    {"110", "AB", "-", "-", "-", "-"}, {"001", "A", "A", "A", "A", "A"},  {"011", "AB", "-", "B", "B", "B"},
+    {"101", "AB", "-", "-", "B", "-"}, {"111", "AB", "-", "-", "-", "-"},
 };
 
 TEST(TrailerAccess, FollowsTheCardTable) {
@@ -164,7 +164,8 @@ TEST(TrailerAccess, FollowsTheCardTable) {
         int at;
         const char* who;
         const char* name;
-      } parts[] = {{0, row.write_key_a, "key A"}, {9, row.write_access, "access bytes"}, {12, row.write_key_b, "key B"}};
+      } parts[] = {
+          {0, row.write_key_a, "key A"}, {9, row.write_access, "access bytes"}, {12, row.write_key_b, "key B"}};
       for (const auto& part : parts) {
         card = CardWith(0, code);
         SelectAndAuth(card, key);
@@ -226,8 +227,7 @@ TEST(TrailerAccess, WritingBrokenAccessBitsLocksTheSectorForGood) {
     card.Wake(false);
     card.Select(card.GetUid());
     card.Authenticate(key, kSector, ff);
-    EXPECT_EQ(card.Write(kTrailer, repaired), Status::kAccessDenied)
-        << "not even a repair";
+    EXPECT_EQ(card.Write(kTrailer, repaired), Status::kAccessDenied) << "not even a repair";
   }
 }
 

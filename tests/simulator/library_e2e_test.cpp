@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace cmd = tavik::protocol::cmd;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kFailed = 1;     // the library's link failure
+constexpr int kFailed = 1;       // the library's link failure
 constexpr int kWrongLength = 5;  // the library's reply-of-the-wrong-length code
 const std::uint8_t kFF[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
@@ -70,10 +70,10 @@ TEST_F(ThroughLibrary, FindsTheReaderAndTheCard) {
   ASSERT_EQ(TavikMifare_Select(0x78563412u, size), 0);
   EXPECT_EQ(Bytes(size, size + 4), (Bytes{0x08, 0x00, 0x00, 0x00}));
   EXPECT_EQ(reader_.Log(), (std::vector<LoggedCommand>{{cmd::kOpenRf, {}},
-                                                        {cmd::kGetInfo, {}},
-                                                        {cmd::kRequest, {0x00}},
-                                                        {cmd::kAntiColl, {0x00}},
-                                                        {cmd::kSelect, {0x12, 0x34, 0x56, 0x78}}}));
+                                                       {cmd::kGetInfo, {}},
+                                                       {cmd::kRequest, {0x00}},
+                                                       {cmd::kAntiColl, {0x00}},
+                                                       {cmd::kSelect, {0x12, 0x34, 0x56, 0x78}}}));
 }
 
 TEST_F(ThroughLibrary, ReadsASector) {

@@ -1,10 +1,11 @@
 // Value-block format and the increment, decrement and transfer the card does with it.
+#include "value_block.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "mifare_card.h"
-#include "value_block.h"
 
 namespace tavik::sim {
 namespace {
