@@ -120,13 +120,16 @@ class MifareSim : public ::testing::Test {
   void OpenSector(const fs::path& link, int sector) {
     setenv("TAVIK_COM1", link.c_str(), 1);
     ASSERT_EQ(OpenComPort(0), 0);
+    SelectCard();
+    const unsigned char ff[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(TavikMifare_DirectAuthentication(0, sector, ff), 0);
+  }
+  void SelectCard() {
     unsigned char type[4], serial[4], size[4];
     ASSERT_EQ(TavikMifare_Request(0, type), 0);
     ASSERT_EQ(TavikMifare_AntiColl(serial), 0);
     const unsigned packed = serial[0] | serial[1] << 8 | serial[2] << 16 | static_cast<unsigned>(serial[3]) << 24;
     ASSERT_EQ(TavikMifare_Select(packed, size), 0);
-    const unsigned char ff[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    ASSERT_EQ(TavikMifare_DirectAuthentication(0, sector, ff), 0);
   }
   fs::path dir_;
 };
@@ -185,6 +188,25 @@ TEST_F(MifareSim, DumpHoldsEveryChangeThroughSigtermAndReload) {
     ASSERT_EQ(TavikMifare_Increment(10, 5), 0);
     const Block value = EncodeValueBlock(12, 10);
     std::copy(value.begin(), value.end(), expected.begin() + 10 * 16);
+    EXPECT_EQ(LoadDumpFile(dump), expected);
+
+    // Every other writable block of the card, then new keys for sector 15.
+    const unsigned char ff[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (int block = 1; block < 63; ++block) {
+      if (block % 4 == 3 || block == 9 || block == 10) continue;
+      if (block % 4 == 0 || block == 1) {
+        SelectCard();
+        ASSERT_EQ(TavikMifare_DirectAuthentication(0, block / 4, ff), 0) << block;
+      }
+      Block pattern{};
+      for (int i = 0; i < 16; ++i) pattern[i] = static_cast<std::uint8_t>(block * 16 + i);
+      ASSERT_EQ(TavikMifare_Write(block, pattern.data()), 0) << block;
+      std::copy(pattern.begin(), pattern.end(), expected.begin() + block * 16);
+    }
+    const unsigned char key_a[6] = {1, 2, 3, 4, 5, 6}, key_b[6] = {7, 8, 9, 10, 11, 12};
+    ASSERT_EQ(TavikMifare_SetKey(15, key_a, key_b), 0);
+    const Block trailer = {1, 2, 3, 4, 5, 6, 0xFF, 0x07, 0x80, 0x69, 7, 8, 9, 10, 11, 12};
+    std::copy(trailer.begin(), trailer.end(), expected.begin() + 63 * 16);
     EXPECT_EQ(LoadDumpFile(dump), expected);
     CloseComPort();
 
