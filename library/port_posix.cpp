@@ -50,7 +50,7 @@ class PosixPort final : public Port {
  public:
   explicit PosixPort(int fd) : fd_(fd) {}
   ~PosixPort() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) Release();
   }
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
@@ -103,14 +103,30 @@ class PosixPort final : public Port {
     if (!lost_ && ::tcflush(fd_, TCIOFLUSH) != 0) return false;
     // Linux releases the descriptor even when close() reports an error, so
     // the port counts as closed either way: keeping it would close a stranger's descriptor later.
-    ::close(fd_);
-    fd_ = -1;
+    Release();
     return true;
   }
 
   bool Lost() const override { return lost_; }
 
+  // Exclusive, as a serial port is on Windows: TIOCEXCL refuses other
+  // openers, and the lock refuses root too, whom TIOCEXCL lets through.
+  bool TakeExclusive() {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return false;
+    exclusive_ = ::ioctl(fd_, TIOCEXCL) == 0;
+    return exclusive_;
+  }
+
  private:
+  // The exclusive flag belongs to the terminal, not to this descriptor: it
+  // would outlive the close wherever another descriptor keeps the terminal
+  // open, and refuse the next open by anyone but root.
+  void Release() {
+    if (exclusive_) ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+  }
+
   void NoteFailure(int error) {
     if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF) lost_ = true;
   }
@@ -130,6 +146,7 @@ class PosixPort final : public Port {
 
   int fd_;
   bool lost_ = false;
+  bool exclusive_ = false;  // this descriptor set the terminal's exclusive flag
 };
 
 }  // namespace
@@ -139,10 +156,7 @@ std::unique_ptr<Port> OpenPortAtBaud(int port_number, int baud) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   auto port = std::make_unique<PosixPort>(fd);
-  // Exclusive, as a serial port is on Windows: TIOCEXCL refuses other
-  // openers, and the lock refuses root too, whom TIOCEXCL lets through.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nullptr;
-  if (::ioctl(fd, TIOCEXCL) != 0) return nullptr;
+  if (!port->TakeExclusive()) return nullptr;
   if (!ConfigureLine(fd, baud)) return nullptr;
   if (::tcflush(fd, TCIOFLUSH) != 0) return nullptr;
   return port;

@@ -1,4 +1,5 @@
 // Opening, searching and closing ports; exclusivity; a line that goes away.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -75,6 +76,33 @@ TEST(Port, ExclusiveAcrossProcessesEvenForRoot) {
   EXPECT_LT(MsSince(start), 80) << "refused at once, without a probe";
   ASSERT_EQ(CloseComPort(), 0);
   EXPECT_EQ(OpenInChild(), 0) << "free again once closed";
+}
+
+// The terminal's exclusive flag must not outlive the close: a user other
+// than root could never open the port again while the reader side keeps the
+// terminal open.
+TEST(Port, ClosedPortOpensAgainForOrdinaryUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
+  ScriptedReader reader;
+  ASSERT_EQ(chmod(reader.path().c_str(), 0666), 0);
+  MapPorts({reader.path()});
+  auto open_as_nobody = [] {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+      const int result = OpenComPort(0);
+      CloseComPort();
+      _exit(result);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(OpenComPort(0), 0);
+  EXPECT_EQ(open_as_nobody(), 1) << "held by this process";
+  ASSERT_EQ(CloseComPort(), 0);
+  EXPECT_EQ(open_as_nobody(), 0);
+  EXPECT_EQ(open_as_nobody(), 0) << "and again after the other user's own close";
 }
 
 TEST(Port, SearchSkipsSilentPortsAndKeepsTheReaderOpen) {
