@@ -46,8 +46,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installers
 ports=$(mktemp -d /tmp/tavik-win-ports.XXXXXX)
 pids=()
+stop_wine() { "$wineserver" -k 2>/dev/null || true; "$wineserver" -w 2>/dev/null || true; }
 cleanup() {
-  "$wineserver" -k 2>/dev/null || true
+  stop_wine
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$ports"
@@ -79,17 +80,17 @@ while True:
     time.sleep(3600)' "$ports/com2"
 
 # Wine's own processes outlive each call: none may hold this script's output.
-"$wineserver" -k 2>/dev/null || true
-"$wineserver" -p </dev/null >/dev/null 2>&1
-"$wine" wineboot -i </dev/null >/dev/null 2>&1
+stop_wine
+"$wine" wineboot -i </dev/null >/dev/null 2>&1  # makes the prefix on first use
 # Wine makes dosdevices/comN from these keys; an empty value hides a port,
 # so COM3 has no device whatever serial ports this machine has.
 reg_port() { "$wine" reg add 'HKLM\Software\Wine\Ports' /v "$1" /t REG_SZ /d "$2" /f </dev/null >/dev/null 2>&1; }
 reg_port COM1 "$ports/com1"
 reg_port COM2 "$ports/com2"
 reg_port COM3 ""
-# The links are made when Wine starts: restart it and wait for them.
-"$wineserver" -k 2>/dev/null || true
+# The links are made when Wine starts: restart it, kept up between the
+# tests' processes, and wait for the links.
+stop_wine
 "$wineserver" -p </dev/null >/dev/null 2>&1
 "$wine" wineboot </dev/null >/dev/null 2>&1
 for _ in $(seq 100); do
