@@ -103,7 +103,7 @@ std::string CheckTextInput(std::span<const std::uint8_t> input) {
   const auto size = static_cast<qsizetype>(input.size());
   // Raw UTF-16 lets in what no encoder makes: lone surrogates, NULs, noncharacters.
   QString utf16(size / 2, Qt::Uninitialized);
-  std::memcpy(utf16.data(), chars, static_cast<std::size_t>(utf16.size()) * sizeof(QChar));
+  if (!utf16.isEmpty()) std::memcpy(utf16.data(), chars, static_cast<std::size_t>(utf16.size()) * sizeof(QChar));
   const std::array<QString, 3> texts{QString::fromUtf8(chars, size), GbkToText(QByteArray(chars, size)), utf16};
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (std::string why = CheckText(texts[i]); !why.empty()) {
