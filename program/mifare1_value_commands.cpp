@@ -34,7 +34,8 @@ bool IsAmountText(const QString &text) { return !text.isEmpty() && IsDecimalText
 
 // Increment and decrement: one procedure, its own card command and messages.
 struct ValueOperation {
-  int (*send)(int block, int amount);
+  // The library's own function type, so its calling convention comes along.
+  decltype(&TavikMifare_Increment) send;
   QString badAmountText;
   QString failedText;
 };
