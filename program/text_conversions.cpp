@@ -66,7 +66,11 @@ ConversionError::ConversionError(const QString& parsedText)
     : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(parsedText).toStdString()),
       parsedText_(parsedText) {}
 
-QString ConversionError::Message() const { return QString::fromUtf8(what()); }
+// Built from the parsed text itself: what() is a C string, and a text with a
+// NUL in it would end there.
+QString ConversionError::Message() const {
+  return QStringLiteral("'%1' is not a valid integer value").arg(parsedText_);
+}
 
 bool IsHexText(const QString& text) { return AllCharactersAccepted(text, IsHexDigit); }
 

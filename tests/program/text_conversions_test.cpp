@@ -167,6 +167,19 @@ TEST(DecimalTextToInt, RefusesOutOfRangeAndStrayCharacters) {
   }
 }
 
+// A field can hold a NUL (the program or a paste may put one there); the
+// message still shows the whole text.
+TEST(DecimalTextToInt, ErrorMessageKeepsTextPastANul) {
+  const QString text = QStringLiteral("12") + QChar(u'\0') + QStringLiteral("34");
+  try {
+    DecimalTextToInt(text);
+    ADD_FAILURE() << "no conversion error";
+  } catch (const ConversionError& error) {
+    EXPECT_EQ(error.ParsedText(), text);
+    EXPECT_EQ(error.Message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
+  }
+}
+
 TEST(IntToText, HexadecimalIsPaddedButNeverCut) {
   const struct {
     std::int32_t value;
