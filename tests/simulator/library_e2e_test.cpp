@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TavikMifare32.h"
+#include "select_card.h"
 #include "frame_protocol.h"
 #include "value_block.h"
 #include "virtual_reader.h"
@@ -34,14 +35,7 @@ class ThroughLibrary : public ::testing::Test {
   }
   void TearDown() override { CloseComPort(); }
 
-  // Request, anticollision and select, as the window program does it.
-  void SelectCard() {
-    unsigned char type[4], serial[4], size[4];
-    ASSERT_EQ(TavikMifare_Request(0, type), 0);
-    ASSERT_EQ(TavikMifare_AntiColl(serial), 0);
-    const unsigned packed = serial[0] | serial[1] << 8 | serial[2] << 16 | static_cast<unsigned>(serial[3]) << 24;
-    ASSERT_EQ(TavikMifare_Select(packed, size), 0);
-  }
+  void SelectCard() { SelectCardThroughLibrary(); }
   void Open(int sector, const std::uint8_t* key = kFF, int key_type = 0) {
     SelectCard();
     ASSERT_EQ(TavikMifare_DirectAuthentication(key_type, sector, key), 0);

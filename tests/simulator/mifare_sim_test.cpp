@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TavikMifare32.h"
+#include "select_card.h"
 #include "dump_file.h"
 #include "value_block.h"
 #include "virtual_reader.h"
@@ -124,13 +125,7 @@ class MifareSim : public ::testing::Test {
     const unsigned char ff[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     ASSERT_EQ(TavikMifare_DirectAuthentication(0, sector, ff), 0);
   }
-  void SelectCard() {
-    unsigned char type[4], serial[4], size[4];
-    ASSERT_EQ(TavikMifare_Request(0, type), 0);
-    ASSERT_EQ(TavikMifare_AntiColl(serial), 0);
-    const unsigned packed = serial[0] | serial[1] << 8 | serial[2] << 16 | static_cast<unsigned>(serial[3]) << 24;
-    ASSERT_EQ(TavikMifare_Select(packed, size), 0);
-  }
+  void SelectCard() { SelectCardThroughLibrary(); }
   fs::path dir_;
 };
 
