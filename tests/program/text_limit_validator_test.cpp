@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -51,6 +53,32 @@ TEST(TextLimitValidator, TextTheProgramWritesIsKeptWhole) {
   LimitText(&edit, 10, false);
   edit.setText(QStringLiteral("-2147483648"));
   EXPECT_EQ(edit.text(), QStringLiteral("-2147483648"));
+}
+
+// Such a text is past the limit already: typing or pasting must not make it
+// longer, while deleting works and the limit holds again afterwards.
+TEST(TextLimitValidator, TextPastTheLimitOnlyShrinks) {
+  QLineEdit edit;
+  LimitText(&edit, 10, false);
+  edit.setText(QStringLiteral("-2147483648"));
+  edit.setCursorPosition(3);
+  QTest::keyClicks(&edit, QStringLiteral("9"));
+  EXPECT_EQ(edit.text(), QStringLiteral("-2147483648"));
+  EXPECT_EQ(edit.cursorPosition(), 3);
+  QApplication::clipboard()->setText(QStringLiteral("12"));
+  edit.paste();
+  EXPECT_EQ(edit.text(), QStringLiteral("-2147483648"));
+  QTest::keyClicks(&edit, QStringLiteral("9"));  // refused again, not just once
+  EXPECT_EQ(edit.text(), QStringLiteral("-2147483648"));
+
+  edit.setCursorPosition(11);
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit.text(), QStringLiteral("-214748364"));
+  QTest::keyClicks(&edit, QStringLiteral("7"));
+  EXPECT_EQ(edit.text(), QStringLiteral("-214748364"));
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  QTest::keyClicks(&edit, QStringLiteral("5"));
+  EXPECT_EQ(edit.text(), QStringLiteral("-214748365"));
 }
 
 }  // namespace
