@@ -1,0 +1,75 @@
+#include "block_writer.h"
+
+#include <algorithm>
+
+#include "access_conditions.h"
+#include "hex_text.h"
+
+namespace tavik::cli {
+namespace {
+
+card::Key KeyAt(const card::Block& trailer, int offset) {
+  card::Key key{};
+  std::copy_n(trailer.begin() + offset, key.size(), key.begin());
+  return key;
+}
+
+}  // namespace
+
+std::optional<std::string> VerifyTrailer(ReaderSession& session, int sector, const card::Block& written) {
+  const int block = card::TrailerOf(sector);
+  const Credential new_a{KeyAt(written, card::kTrailerKeyA), card::KeyType::A};
+  const Credential new_b{KeyAt(written, card::kTrailerKeyB), card::KeyType::B};
+  std::optional<Credential> used;
+  if (session.Authenticate(sector, new_a)) {
+    used = new_a;
+  } else if (session.Authenticate(sector, new_b)) {
+    used = new_b;
+  } else {
+    return "block " + std::to_string(block) + " was written but the card accepts neither of its new keys";
+  }
+  card::Block back{};
+  if (session.Read(block, back) != 0) {
+    return "block " + std::to_string(block) + " was written but cannot be read back with its new key " +
+           KeyTypeName(used->type);
+  }
+  const auto access = written.begin() + card::kTrailerAccess;
+  bool same = std::equal(access, access + 4, back.begin() + card::kTrailerAccess);
+  const auto codes = card::DecodeAccessBits(&written[card::kTrailerAccess]);
+  if (codes && card::TrailerAllowsRead((*codes)[3], card::TrailerPart::kKeyB, used->type)) {
+    same = same && std::equal(written.begin() + card::kTrailerKeyB, written.end(), back.begin() + card::kTrailerKeyB);
+  }
+  if (!same) return "block " + std::to_string(block) + " reads back differently: " + FormatHex(back);
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteRefusal(int block, const card::Block& data) {
+  if (block == 0) return "block 0 holds the card's UID and manufacturer data; it is never written";
+  if (card::IsTrailer(block) && !card::DecodeAccessBits(&data[card::kTrailerAccess])) {
+    return "refused to write block " + std::to_string(block) + ": its access bits " +
+           FormatHex(std::span(&data[card::kTrailerAccess], 3)) +
+           " do not agree with their inverted copies; the card would lock sector " +
+           std::to_string(card::SectorOf(block)) + " for ever";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteVerified(ReaderSession& session, int block, const card::Block& data,
+                                         const std::vector<Credential>& credentials) {
+  if (auto refusal = WriteRefusal(block, data)) return refusal;
+  const int sector = card::SectorOf(block);
+  const SectorOutcome written = session.Run(sector, credentials, [&] { return session.Write(block, data); });
+  if (!written.done) return ReaderSession::DescribeOutcome(written, sector, "write block " + std::to_string(block));
+  if (card::IsTrailer(block)) return VerifyTrailer(session, sector, data);
+
+  card::Block back{};
+  const SectorOutcome read = session.Run(sector, credentials, [&] { return session.Read(block, back); });
+  if (!read.done) {
+    return "block " + std::to_string(block) + " was written but " +
+           ReaderSession::DescribeOutcome(read, sector, "read it back");
+  }
+  if (back != data) return "block " + std::to_string(block) + " reads back differently: " + FormatHex(back);
+  return std::nullopt;
+}
+
+}  // namespace tavik::cli

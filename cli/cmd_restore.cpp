@@ -1,0 +1,134 @@
+// mifare restore FILE: writes a dump's data blocks back and verifies each;
+// trailers only with --trailers and only with consistent access bits; never
+// block 0.
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "access_conditions.h"
+#include "block_writer.h"
+#include "card_image.h"
+#include "cli_error.h"
+#include "commands.h"
+#include "credentials.h"
+#include "dump_file.h"
+#include "hex_text.h"
+#include "reader_session.h"
+
+namespace tavik::cli {
+namespace {
+
+card::Block BlockOf(const card::CardImage& image, int block) {
+  card::Block data{};
+  std::copy_n(image.begin() + block * card::kBlockSize, card::kBlockSize, data.begin());
+  return data;
+}
+
+card::Key KeyAt(const card::Block& trailer, int offset) {
+  card::Key key{};
+  std::copy_n(trailer.begin() + offset, key.size(), key.begin());
+  return key;
+}
+
+// The dump's own keys for the sector first, then the keys given.
+std::vector<Credential> CredentialsFor(const card::Block& trailer, const KeyChoice& keys) {
+  std::vector<Credential> credentials;
+  if (keys.UsesType(card::KeyType::A)) credentials.push_back({KeyAt(trailer, card::kTrailerKeyA), card::KeyType::A});
+  if (keys.UsesType(card::KeyType::B)) credentials.push_back({KeyAt(trailer, card::kTrailerKeyB), card::KeyType::B});
+  for (const Credential& c : keys.Credentials()) credentials.push_back(c);
+  return credentials;
+}
+
+std::string ListOf(const std::vector<int>& numbers) {
+  std::string text;
+  for (const int n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
+  return text;
+}
+
+int RunRestore(const Arguments& args) {
+  args.AllowOnly({"--port", "--device", "--key", "--keys", "--key-type", "--trailers"});
+  args.ExpectPositionals(1, 1, "FILE (the dump to write back)");
+  const std::string path = args.positionals[0];
+  const bool trailers = args.Has("--trailers");
+  card::CardImage image{};
+  try {
+    image = card::LoadDumpFile(path);
+  } catch (const std::runtime_error& error) {
+    throw UsageError(error.what());
+  }
+  const KeyChoice keys = KeyChoiceFrom(args);
+
+  // A sector whose access bits in the file are not valid was not read when
+  // it was dumped (its blocks are zeros, not the card's): leave it alone.
+  std::vector<int> skipped;
+  for (int sector = 0; sector < card::kSectorCount; ++sector) {
+    const card::Block trailer = BlockOf(image, card::TrailerOf(sector));
+    if (card::DecodeAccessBits(&trailer[card::kTrailerAccess])) continue;
+    const bool never_read = std::all_of(&trailer[card::kTrailerAccess], &trailer[card::kTrailerAccess + 3],
+                                        [](std::uint8_t b) { return b == 0; });
+    // Access bits that someone set wrong: nothing is written before every
+    // trailer has passed the check.
+    if (trailers && !never_read) throw UsageError(*WriteRefusal(card::TrailerOf(sector), trailer));
+    skipped.push_back(sector);
+  }
+
+  ReaderSession session(PortChoiceFrom(args));
+  const CardIdentity card = session.SelectCard();
+  if (!std::equal(card.uid.begin(), card.uid.end(), image.begin())) {
+    std::cerr << "mifare: note: the dump is of card " << FormatHex(std::span(image.data(), 4)) << ", this card is "
+              << FormatHex(card.uid) << " (block 0 is never written)\n";
+  }
+  int written = 0;
+  std::vector<int> failed;
+  for (int sector = 0; sector < card::kSectorCount; ++sector) {
+    if (std::find(skipped.begin(), skipped.end(), sector) != skipped.end()) continue;
+    const std::vector<Credential> credentials = CredentialsFor(BlockOf(image, card::TrailerOf(sector)), keys);
+    // The trailer last: it may change the keys the data blocks need.
+    for (int i = 0; i < card::kBlocksPerSector; ++i) {
+      const int block = sector * card::kBlocksPerSector + i;
+      if (block == 0 || (card::IsTrailer(block) && !trailers)) continue;
+      if (const auto error = WriteVerified(session, block, BlockOf(image, block), credentials)) {
+        std::cerr << "mifare: " << *error << '\n';
+        failed.push_back(block);
+      } else {
+        ++written;
+      }
+    }
+  }
+  std::cout << "Restored " << written << " blocks from " << path << " to card " << FormatHex(card.uid)
+            << (trailers ? " (data blocks and trailers)" : " (data blocks; trailers left as they were)") << '\n';
+  if (!skipped.empty()) {
+    std::cout << "Sectors skipped (the dump holds no valid access bits for them: not read when dumped): "
+              << ListOf(skipped) << '\n';
+  }
+  if (failed.empty()) return kExitOk;
+  std::cerr << "mifare: " << failed.size() << " blocks failed: " << ListOf(failed) << '\n';
+  return kExitRefused;
+}
+
+}  // namespace
+
+const Command kRestoreCommand = {
+    "restore",
+    "write a dump's data blocks back to the card, verifying each",
+    "Usage: mifare restore FILE [--trailers] [OPTIONS]\n"
+    "\n"
+    "Writes the data blocks of FILE (a 1024-byte .mfd dump) to the card and reads\n"
+    "each back. Block 0 (UID and manufacturer data) is never written. Each\n"
+    "sector is opened with the keys in the dump's own trailer first, then with\n"
+    "the keys given (or the public defaults).\n"
+    "A sector whose trailer in the file has no valid access bits (a sector the\n"
+    "dump could not read) is skipped and named.\n"
+    "Blocks that fail are named on standard error and give exit status 1.\n"
+    "\n"
+    "  --trailers      also write the sector trailers (keys and access bits),\n"
+    "                  each after its sector's data blocks. Every trailer's access\n"
+    "                  bits must agree with their inverted copies, or nothing is\n"
+    "                  written at all (exit status 2).\n"
+    "\n" MIFARE_KEY_HELP "\n" MIFARE_PORT_HELP,
+    RunRestore,
+};
+
+}  // namespace tavik::cli

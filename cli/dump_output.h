@@ -1,0 +1,14 @@
+// Saving a dump: the card's keys are in it, so a new file is created private
+// (mode 0600) and the card library replaces it atomically.
+#pragma once
+
+#include <string>
+
+#include "card_image.h"
+
+namespace tavik::cli {
+
+// Throws a refusal when the file cannot be written; an existing file keeps its mode.
+void SavePrivateDump(const std::string& path, const card::CardImage& image);
+
+}  // namespace tavik::cli
