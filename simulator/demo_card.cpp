@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "value_block.h"
+#include "card_facts.h"
 #include "virtual_reader.h"
 
 namespace tavik::sim {

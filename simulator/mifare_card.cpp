@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "value_block.h"
+#include "card_facts.h"
 
 namespace tavik::sim {
 

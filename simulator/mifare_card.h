@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "access_conditions.h"
-#include "card_image.h"
+#include "card_facts.h"
 #include "reader_status.h"
 #include "virtual_reader.h"
 

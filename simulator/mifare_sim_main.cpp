@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "dump_file.h"
+#include "card_facts.h"
 #include "virtual_reader.h"
 
 namespace {

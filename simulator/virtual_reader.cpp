@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "dump_file.h"
+#include "card_facts.h"
 #include "fault_script.h"
 #include "frame_protocol.h"
 #include "master_line.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "card_image.h"
+#include "card_facts.h"
 #include "fault.h"
 #include "reader_status.h"
 

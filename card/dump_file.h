@@ -5,7 +5,7 @@
 
 #include "card_image.h"
 
-namespace tavik::sim {
+namespace tavik::card {
 
 // Throws std::runtime_error with a readable message when the file is
 // missing, unreadable or not exactly 1024 bytes.
@@ -14,4 +14,4 @@ CardImage LoadDumpFile(const std::filesystem::path& path);
 // over `path`, so the file always holds either the old card or the new one.
 void SaveDumpFile(const std::filesystem::path& path, const CardImage& image);
 
-}  // namespace tavik::sim
+}  // namespace tavik::card

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tavik::sim {
+namespace tavik::card {
 
 inline constexpr int kBlockSize = 16;
 inline constexpr int kBlockCount = 64;
@@ -34,4 +34,4 @@ inline constexpr int kTrailerKeyB = 10;
 inline constexpr std::array<std::uint8_t, 2> kAtqa = {0x04, 0x00};
 inline constexpr std::uint8_t kSak = 0x08;
 
-}  // namespace tavik::sim
+}  // namespace tavik::card

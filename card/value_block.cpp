@@ -1,6 +1,6 @@
 #include "value_block.h"
 
-namespace tavik::sim {
+namespace tavik::card {
 namespace {
 
 std::uint32_t Le32(const Block& b, int at) {
@@ -38,4 +38,4 @@ Block EncodeValueBlock(std::int32_t value, std::uint8_t address) {
   return b;
 }
 
-}  // namespace tavik::sim
+}  // namespace tavik::card

@@ -7,7 +7,7 @@
 
 #include "card_image.h"
 
-namespace tavik::sim {
+namespace tavik::card {
 
 struct ValueBlock {
   std::int32_t value = 0;
@@ -18,4 +18,4 @@ struct ValueBlock {
 std::optional<ValueBlock> DecodeValueBlock(const Block& block);
 Block EncodeValueBlock(std::int32_t value, std::uint8_t address);
 
-}  // namespace tavik::sim
+}  // namespace tavik::card

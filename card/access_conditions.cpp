@@ -1,6 +1,6 @@
 #include "access_conditions.h"
 
-namespace tavik::sim {
+namespace tavik::card {
 namespace {
 
 // Who may do something: key A, key B, both or neither.
@@ -81,4 +81,4 @@ bool KeyBReadable(std::uint8_t trailer_code) {
   return (kTrailerTable[trailer_code & 7].read[static_cast<int>(TrailerPart::kKeyB)] & A) != 0;
 }
 
-}  // namespace tavik::sim
+}  // namespace tavik::card

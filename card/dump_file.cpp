@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tavik::sim {
+namespace tavik::card {
 namespace {
 
 std::runtime_error Error(const std::filesystem::path& path, const std::string& what) {
@@ -56,4 +56,4 @@ void SaveDumpFile(const std::filesystem::path& path, const CardImage& image) {
   }
 }
 
-}  // namespace tavik::sim
+}  // namespace tavik::card

@@ -8,7 +8,7 @@
 
 #include "card_image.h"
 
-namespace tavik::sim {
+namespace tavik::card {
 
 using AccessCodes = std::array<std::uint8_t, 4>;  // blocks 0, 1, 2 and the trailer
 
@@ -27,4 +27,4 @@ bool TrailerAllowsWrite(std::uint8_t code, TrailerPart part, KeyType key);
 // authenticate, then refuses every access.
 bool KeyBReadable(std::uint8_t trailer_code);
 
-}  // namespace tavik::sim
+}  // namespace tavik::card
