@@ -4,14 +4,18 @@
 #include <filesystem>
 
 #include "card_image.h"
+#include "parse_result.h"
 
 namespace tavik::card {
 
-// Throws std::runtime_error with a readable message when the file is
-// missing, unreadable or not exactly 1024 bytes.
-CardImage LoadDumpFile(const std::filesystem::path& path);
+// Messages start with the path and say what went wrong.
+Result<CardImage> ReadDumpFile(const std::filesystem::path& path);
 // Writes a temporary file beside `path`, flushes it to disk and renames it
 // over `path`, so the file always holds either the old card or the new one.
+Result<Done> WriteDumpFile(const std::filesystem::path& path, const CardImage& image);
+
+// The same two, throwing std::runtime_error with the message instead.
+CardImage LoadDumpFile(const std::filesystem::path& path);
 void SaveDumpFile(const std::filesystem::path& path, const CardImage& image);
 
 }  // namespace tavik::card

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "card_image.h"
+#include "parse_result.h"
 
 namespace tavik::card {
 
@@ -14,6 +15,8 @@ struct ValueBlock {
   std::uint8_t address = 0;
 };
 
+// The value and address, or which part of the format is wrong.
+Result<ValueBlock> CheckValueBlock(const Block& block);
 // None when the block is not in valid value format.
 std::optional<ValueBlock> DecodeValueBlock(const Block& block);
 Block EncodeValueBlock(std::int32_t value, std::uint8_t address);
