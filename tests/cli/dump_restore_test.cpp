@@ -1,0 +1,189 @@
+// Dump a card, change it, restore it and compare byte for byte; trailers
+// only on request; block 0 never; failures named; unread sectors left alone.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "cli_fixture.h"
+#include "dump_file.h"
+#include "value_block.h"
+
+namespace tavik::cli_test {
+namespace {
+
+card::Block Pattern(int seed) {
+  card::Block b{};
+  for (int i = 0; i < card::kBlockSize; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed * 7 + i);
+  return b;
+}
+
+void PutBlock(card::CardImage& image, int block, const card::Block& data) {
+  std::copy(data.begin(), data.end(), image.begin() + block * card::kBlockSize);
+}
+
+card::Block BlockOf(const card::CardImage& image, int block) {
+  card::Block data{};
+  std::copy_n(image.begin() + block * card::kBlockSize, card::kBlockSize, data.begin());
+  return data;
+}
+
+bool WroteBlock(const std::vector<sim::LoggedCommand>& log, int block) {
+  return std::any_of(log.begin(), log.end(), [&](const sim::LoggedCommand& c) {
+    return c.command == 0x47 && !c.data.empty() && c.data[0] == block;
+  });
+}
+
+using DumpRestore = CliTest;
+
+TEST_F(DumpRestore, DumpIsTheWholeCardWithItsKeysInAPrivateFile) {
+  const fs::path file = Path("card.mfd");
+  const ToolResult r = Mifare({"dump", file.string()});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "16 of 16 sectors read"));
+  EXPECT_EQ(r.err, "") << "no progress when standard error is not a terminal";
+  // The card shows key A as zeros; the dump holds the key that worked, so
+  // it equals the card's memory exactly.
+  EXPECT_EQ(card::LoadDumpFile(file), reader_.Card());
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(DumpRestore, ChangedCardIsRestoredByteForByte) {
+  const fs::path file = Path("card.mfd");
+  ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
+  const card::CardImage dumped = card::LoadDumpFile(file);
+
+  // Change data blocks of several sectors, through the tool and behind its back.
+  ASSERT_EQ(Mifare({"write", "--block", "4", "00112233445566778899AABBCCDDEEFF"}).exit_status, 0);
+  ASSERT_EQ(Mifare({"value", "6", "inc", "23"}).exit_status, 0);
+  for (const int block : {1, 2, 9, 33, 62}) reader_.SetBlock(block, Pattern(block));
+  ASSERT_NE(reader_.Card(), dumped);
+
+  const ToolResult r = Mifare({"restore", file.string()});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "Restored 47 blocks"));
+  EXPECT_EQ(reader_.Card(), dumped);
+}
+
+TEST_F(DumpRestore, BlockZeroAndTrailersOfTheFileAreNotWrittenByDefault) {
+  const fs::path file = Path("card.mfd");
+  ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
+  card::CardImage edited = card::LoadDumpFile(file);
+  PutBlock(edited, 0, Pattern(0));
+  card::Block trailer = BlockOf(edited, 7);
+  trailer[0] = 0xA0;  // a new key A for sector 1
+  PutBlock(edited, 7, trailer);
+  card::SaveDumpFile(file, edited);
+  const card::CardImage before = reader_.Card();
+  reader_.ClearLog();
+
+  ASSERT_EQ(Mifare({"restore", file.string()}).exit_status, 0);
+  const auto log = reader_.Log();
+  EXPECT_FALSE(WroteBlock(log, 0));
+  for (int sector = 0; sector < card::kSectorCount; ++sector) EXPECT_FALSE(WroteBlock(log, card::TrailerOf(sector)));
+  EXPECT_EQ(reader_.Card(), before);
+}
+
+TEST_F(DumpRestore, TrailersAreRestoredOnRequestAfterTheirSectorsData) {
+  const fs::path file = Path("card.mfd");
+  ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
+  card::CardImage edited = card::LoadDumpFile(file);
+  // Sector 3 gets new keys and new data: the data must go in while the old
+  // keys still open the sector.
+  const card::Block trailer = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xFF, 0x07, 0x80, 0x69,
+                               0xB0, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5};
+  PutBlock(edited, 15, trailer);
+  PutBlock(edited, 12, Pattern(12));
+  card::SaveDumpFile(file, edited);
+
+  const ToolResult r = Mifare({"restore", file.string(), "--trailers", "--key", "FFFFFFFFFFFF"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(reader_.GetBlock(15), trailer);
+  EXPECT_EQ(reader_.GetBlock(12), Pattern(12));
+  EXPECT_EQ(reader_.Card(), edited);
+
+  // Restoring the same file again opens sector 3 with the dump's own keys.
+  const ToolResult again = Mifare({"restore", file.string(), "--trailers", "--key", "FFFFFFFFFFFF"});
+  EXPECT_EQ(again.exit_status, 0) << again.err;
+}
+
+TEST_F(DumpRestore, BlocksThatFailAreNamedAndTheRestIsRestored) {
+  const fs::path file = Path("card.mfd");
+  ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
+  reader_.SetBlock(4, Pattern(4));
+  reader_.SetBlock(9, Pattern(9));
+  // Sector 2's keys change after the dump: neither the dump's nor the defaults open it.
+  LockSector(2, {1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1});
+
+  const ToolResult r = Mifare({"restore", file.string()});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(Contains(r.err, "3 blocks failed: 8, 9, 10"));
+  EXPECT_TRUE(Contains(r.err, "no key given authenticates sector 2"));
+  EXPECT_EQ(reader_.GetBlock(4), BlockOf(card::LoadDumpFile(file), 4)) << "the other sectors are restored";
+  EXPECT_EQ(reader_.GetBlock(9), Pattern(9));
+}
+
+TEST_F(DumpRestore, SectorTheDumpCouldNotReadIsNotOverwrittenWithZeros) {
+  const card::Block trailer = reader_.GetBlock(23);
+  LockSector(5, {1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1});
+  const fs::path file = Path("card.mfd");
+  ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 1);
+  // The key turns up later; the sector has data the dump never saw.
+  reader_.SetBlock(23, trailer);
+  reader_.SetBlock(21, Pattern(21));
+
+  const ToolResult r = Mifare({"restore", file.string(), "--trailers"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.out, "skipped"));
+  EXPECT_EQ(reader_.GetBlock(21), Pattern(21));
+  EXPECT_EQ(reader_.GetBlock(23), trailer);
+}
+
+TEST_F(DumpRestore, RestoreRefusesFilesThatAreNotDumps) {
+  WriteText(Path("short.mfd"), std::string(1000, 'x'));
+  const struct {
+    std::string file;
+    const char* says;
+  } rows[] = {
+      {Path("short.mfd").string(), "1024 bytes"},
+      {Path("missing.mfd").string(), "missing.mfd"},
+  };
+  for (const auto& row : rows) {
+    const ToolResult r = Mifare({"restore", row.file});
+    EXPECT_EQ(r.exit_status, 2) << row.file;
+    EXPECT_TRUE(Contains(r.err, row.says));
+  }
+  EXPECT_TRUE(reader_.Log().empty()) << "nothing was sent";
+}
+
+// The walkthrough of the README, with the mifare-sim program keeping its card in a file.
+TEST(DumpRestoreWithMifareSim, EditedDumpReachesTheSimulatorsCardFile) {
+  const fs::path dir = fs::temp_directory_path() / ("mifare-cli-sim-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path card_file = dir / "sim-card.mfd";
+  card::SaveDumpFile(card_file, sim::DemoCard());
+  BackgroundProcess sim(MIFARE_SIM_PATH, {"--card", card_file.string(), "--link", (dir / "reader").string()});
+  ASSERT_FALSE(sim.FirstLine().empty());
+  const std::string device = (dir / "reader").string();
+
+  const fs::path dump = dir / "card.mfd";
+  ASSERT_EQ(RunProgram(MIFARE_PATH, {"dump", dump.string(), "--device", device}).exit_status, 0);
+  {
+    std::fstream edit(dump, std::ios::in | std::ios::out | std::ios::binary);
+    edit.seekp(4 * 16);
+    edit << "Edited by a user";
+  }
+  const ToolResult r = RunProgram(MIFARE_PATH, {"restore", dump.string(), "--device", device});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(card::LoadDumpFile(card_file), card::LoadDumpFile(dump));
+  const ToolResult read = RunProgram(MIFARE_PATH, {"read", "1", "--device", device});
+  EXPECT_TRUE(Contains(read.out, "|Edited by a user|"));
+  EXPECT_EQ(sim.Stop(), 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tavik::cli_test
