@@ -14,15 +14,19 @@ void PutLe32(Block& b, int at, std::uint32_t v) {
 
 }  // namespace
 
-std::optional<ValueBlock> DecodeValueBlock(const Block& b) {
+Result<ValueBlock> CheckValueBlock(const Block& b) {
+  using R = Result<ValueBlock>;
   const std::uint32_t v = Le32(b, 0);
-  if (Le32(b, 4) != ~v || Le32(b, 8) != v) return std::nullopt;
+  if (Le32(b, 4) != ~v) return R::Fail("not a value block: bytes 4-7 are not the inverse of the value in bytes 0-3");
+  if (Le32(b, 8) != v) return R::Fail("not a value block: bytes 8-11 do not repeat the value in bytes 0-3");
   const std::uint8_t a = b[12];
   if (b[13] != static_cast<std::uint8_t>(~a) || b[14] != a || b[15] != static_cast<std::uint8_t>(~a)) {
-    return std::nullopt;
+    return R::Fail("not a value block: bytes 12-15 are not address, inverted address, address, inverted address");
   }
-  return ValueBlock{static_cast<std::int32_t>(v), a};
+  return R::Ok(ValueBlock{static_cast<std::int32_t>(v), a});
 }
+
+std::optional<ValueBlock> DecodeValueBlock(const Block& b) { return CheckValueBlock(b).value; }
 
 Block EncodeValueBlock(std::int32_t value, std::uint8_t address) {
   Block b{};
