@@ -109,14 +109,14 @@ def rows(runs):
         if run is None:
             continue
         k = int(run["silent_ports"])
-        took, expected = ms(run), k * SILENT_PORT_MS
+        took, expected = run["median_ms"], k * SILENT_PORT_MS
         add(f"4. port search, {k} silent port{'s' if k > 1 else ''} before the reader", fmt_ms(took),
             f"k × 0.1 s = {fmt_ms(expected)}", took / expected,
             verdict(took / expected, SILENT_PORT_GOAL) + f" (≤ {SILENT_PORT_GOAL})")
 
     run = get("BM_PelcardStart")
     if run is not None:
-        took, mb = ms(run), run["resident_mb"]
+        took, mb = run["median_ms"], run["resident_mb"]
         add("5. Pelcard start to first idle moment (offscreen)", fmt_ms(took), f"goal {fmt_ms(START_GOAL_MS)}",
             took / START_GOAL_MS, verdict(took, START_GOAL_MS))
         add("5. Pelcard resident memory then", f"{mb:.1f} MB", f"goal {RESIDENT_GOAL_MB:.0f} MB",

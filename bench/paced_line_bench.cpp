@@ -162,7 +162,7 @@ BENCHMARK_CAPTURE(BM_PacedLine, SectorRead, NoSetup, ReadSectorOne, kSectorReadP
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PacedLine, WholeCard, NoSetup, ReadWholeCard, 0)
-    ->Iterations(3)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

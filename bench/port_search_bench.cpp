@@ -9,6 +9,7 @@
 
 #include "TavikMifare32.h"
 #include "library_port.h"
+#include "median.h"
 #include "quick_reader.h"
 
 namespace tavik::bench {
@@ -35,16 +36,19 @@ void BM_PortSearchSilentFirst(benchmark::State& state) {
   paths.push_back(lines.back()->SlavePath());
   MapPorts(paths);
 
+  std::vector<double> took_ms;
   for (auto _ : state) {
     int found = -1;
     const auto start = std::chrono::steady_clock::now();
     const int result = AutoOpenComPort(&found);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
+    took_ms.push_back(took.count() * 1000);
     CloseComPort();
     if (result != 0 || found != static_cast<int>(silent)) state.SkipWithError("reader not found after the silent ports");
   }
   state.counters["silent_ports"] = static_cast<double>(silent);
+  state.counters["median_ms"] = Median(took_ms);
 }
 BENCHMARK(BM_PortSearchSilentFirst)
     ->Arg(1)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
+
 extern char** environ;
 
 namespace {
@@ -73,6 +75,7 @@ Start StartProbe() {
 
 void BM_PelcardStart(benchmark::State& state) {
   double resident_mb = 0;
+  std::vector<double> took_ms;
   for (auto _ : state) {
     const Start start = StartProbe();
     if (!start.ok) {
@@ -80,9 +83,11 @@ void BM_PelcardStart(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(start.seconds);
+    took_ms.push_back(start.seconds * 1000);
     resident_mb = std::max(resident_mb, start.resident_mb);
   }
-  state.counters["resident_mb"] = resident_mb;
+  state.counters["resident_mb"] = resident_mb;  // the largest seen
+  state.counters["median_ms"] = tavik::bench::Median(took_ms);
 }
 BENCHMARK(BM_PelcardStart)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
