@@ -4,8 +4,9 @@
 #include <string>
 
 #include "access_conditions.h"
-#include "access_words.h"
-#include "hex_text.h"
+#include "access_in_words.h"
+#include "access_spec.h"
+#include "hex_codec.h"
 
 namespace tavik::cli {
 namespace {
@@ -17,16 +18,17 @@ std::span<const std::uint8_t> Part(const card::Block& b, int offset, int size) {
 }  // namespace
 
 void PrintBlockLine(std::ostream& out, int block, const card::Block& data) {
-  out << "Block " << std::setw(2) << block << "  " << FormatHex(data, " ") << "  |" << FormatAscii(data) << "|\n";
+  out << "Block " << std::setw(2) << block << "  " << card::HexText(data, " ") << "  |" << card::PrintableText(data) << "|\n";
 }
 
 void PrintTrailer(std::ostream& out, int sector, const card::Block& trailer, card::KeyType read_with) {
   const auto codes = card::DecodeAccessBits(&trailer[card::kTrailerAccess]);
   out << "Trailer of sector " << sector << ":\n";
-  out << "  key A        " << FormatHex(Part(trailer, card::kTrailerKeyA, 6)) << "  (never readable: shown as zeros)\n";
-  out << "  access bits  " << FormatHex(Part(trailer, card::kTrailerAccess, 4))
-      << (codes ? "  (consistent)" : "  (INCONSISTENT: the copies disagree; the card refuses every access)") << '\n';
-  out << "  key B        " << FormatHex(Part(trailer, card::kTrailerKeyB, 6));
+  out << "  key A        " << card::HexText(Part(trailer, card::kTrailerKeyA, 6)) << "  (never readable: shown as zeros)\n";
+  out << "  access bits  " << card::HexText(Part(trailer, card::kTrailerAccess, 4))
+      << (codes ? "  (consistent)" : "  (INVALID: " + card::DecodeTrailerAccess(trailer).error + "; the card refuses every access)")
+      << '\n';
+  out << "  key B        " << card::HexText(Part(trailer, card::kTrailerKeyB, 6));
   if (codes && card::KeyBReadable((*codes)[3])) {
     out << "  (readable: key B is data here, not a key)";
   } else if (codes && !card::TrailerAllowsRead((*codes)[3], card::TrailerPart::kKeyB, read_with)) {
@@ -37,26 +39,26 @@ void PrintTrailer(std::ostream& out, int sector, const card::Block& trailer, car
   for (int i = 0; i < card::kBlocksPerSector; ++i) {
     const int block = sector * card::kBlocksPerSector + i;
     const std::uint8_t code = (*codes)[static_cast<std::size_t>(i)];
-    out << "  block " << std::setw(2) << block << " [" << CodeText(code) << "]  "
-        << (i == 3 ? TrailerWords(code) : DataWords(code)) << '\n';
+    out << "  block " << std::setw(2) << block << " [" << card::CodeText(code) << "]  "
+        << (i == 3 ? card::TrailerWords(code) : card::DataBlockWords(code)) << '\n';
   }
 }
 
 void WriteBlockJson(JsonWriter& json, int block, const card::Block& data) {
   json.BeginObject();
   json.Key("block").Number(block);
-  json.Key("hex").String(FormatHex(data));
-  json.Key("ascii").String(FormatAscii(data));
+  json.Key("hex").String(card::HexText(data));
+  json.Key("ascii").String(card::PrintableText(data));
   json.EndObject();
 }
 
 void WriteTrailerJson(JsonWriter& json, int sector, const card::Block& trailer) {
   const auto codes = card::DecodeAccessBits(&trailer[card::kTrailerAccess]);
   json.BeginObject();
-  json.Key("key_a").String(FormatHex(Part(trailer, card::kTrailerKeyA, 6)));
-  json.Key("access_bits").String(FormatHex(Part(trailer, card::kTrailerAccess, 4)));
+  json.Key("key_a").String(card::HexText(Part(trailer, card::kTrailerKeyA, 6)));
+  json.Key("access_bits").String(card::HexText(Part(trailer, card::kTrailerAccess, 4)));
   json.Key("consistent").Bool(codes.has_value());
-  json.Key("key_b").String(FormatHex(Part(trailer, card::kTrailerKeyB, 6)));
+  json.Key("key_b").String(card::HexText(Part(trailer, card::kTrailerKeyB, 6)));
   if (codes) {
     json.Key("key_b_readable").Bool(card::KeyBReadable((*codes)[3]));
     json.Key("conditions").BeginArray();
@@ -64,8 +66,8 @@ void WriteTrailerJson(JsonWriter& json, int sector, const card::Block& trailer) 
       const std::uint8_t code = (*codes)[static_cast<std::size_t>(i)];
       json.BeginObject();
       json.Key("block").Number(sector * card::kBlocksPerSector + i);
-      json.Key("code").String(CodeText(code));
-      json.Key("text").String(i == 3 ? TrailerWords(code) : DataWords(code));
+      json.Key("code").String(card::CodeText(code));
+      json.Key("text").String(i == 3 ? card::TrailerWords(code) : card::DataBlockWords(code));
       json.EndObject();
     }
     json.EndArray();

@@ -3,23 +3,19 @@
 #include <algorithm>
 
 #include "access_conditions.h"
-#include "hex_text.h"
+#include "access_spec.h"
+#include "sector_trailer.h"
+#include "hex_codec.h"
 
 namespace tavik::cli {
 namespace {
-
-card::Key KeyAt(const card::Block& trailer, int offset) {
-  card::Key key{};
-  std::copy_n(trailer.begin() + offset, key.size(), key.begin());
-  return key;
-}
 
 }  // namespace
 
 std::optional<std::string> VerifyTrailer(ReaderSession& session, int sector, const card::Block& written) {
   const int block = card::TrailerOf(sector);
-  const Credential new_a{KeyAt(written, card::kTrailerKeyA), card::KeyType::A};
-  const Credential new_b{KeyAt(written, card::kTrailerKeyB), card::KeyType::B};
+  const Credential new_a{card::KeyAOf(written), card::KeyType::A};
+  const Credential new_b{card::KeyBOf(written), card::KeyType::B};
   std::optional<Credential> used;
   if (session.Authenticate(sector, new_a)) {
     used = new_a;
@@ -39,17 +35,16 @@ std::optional<std::string> VerifyTrailer(ReaderSession& session, int sector, con
   if (codes && card::TrailerAllowsRead((*codes)[3], card::TrailerPart::kKeyB, used->type)) {
     same = same && std::equal(written.begin() + card::kTrailerKeyB, written.end(), back.begin() + card::kTrailerKeyB);
   }
-  if (!same) return "block " + std::to_string(block) + " reads back differently: " + FormatHex(back);
+  if (!same) return "block " + std::to_string(block) + " reads back differently: " + card::HexText(back);
   return std::nullopt;
 }
 
 std::optional<std::string> WriteRefusal(int block, const card::Block& data) {
   if (block == 0) return "block 0 holds the card's UID and manufacturer data; it is never written";
-  if (card::IsTrailer(block) && !card::DecodeAccessBits(&data[card::kTrailerAccess])) {
-    return "refused to write block " + std::to_string(block) + ": its access bits " +
-           FormatHex(std::span(&data[card::kTrailerAccess], 3)) +
-           " do not agree with their inverted copies; the card would lock sector " +
-           std::to_string(card::SectorOf(block)) + " for ever";
+  if (!card::IsTrailer(block)) return std::nullopt;
+  if (const auto access = card::DecodeTrailerAccess(data); !access) {
+    return "refused to write block " + std::to_string(block) + ": " + access.error +
+           "; written, these access bits would lock sector " + std::to_string(card::SectorOf(block)) + " for ever";
   }
   return std::nullopt;
 }
@@ -68,7 +63,7 @@ std::optional<std::string> WriteVerified(ReaderSession& session, int block, cons
     return "block " + std::to_string(block) + " was written but " +
            ReaderSession::DescribeOutcome(read, sector, "read it back");
   }
-  if (back != data) return "block " + std::to_string(block) + " reads back differently: " + FormatHex(back);
+  if (back != data) return "block " + std::to_string(block) + " reads back differently: " + card::HexText(back);
   return std::nullopt;
 }
 

@@ -1,19 +1,43 @@
-// mifare acl HEX8 | acl --encode C1C2C3,...: access bytes in words, offline.
+// mifare acl HEX8 | acl --encode C1C2C3,...: access bytes and access
+// conditions, offline: no reader needed.
 #include <iostream>
 #include <string>
 
-#include "access_conditions.h"
-#include "access_words.h"
+#include "access_in_words.h"
+#include "access_spec.h"
 #include "cli_error.h"
 #include "commands.h"
-#include "hex_text.h"
+#include "hex_codec.h"
+#include "input_check.h"
 
 namespace tavik::cli {
 namespace {
 
+void PrintConditions(const card::DecodedAccess& access) {
+  for (int i = 0; i < card::kBlocksPerSector; ++i) {
+    const std::uint8_t code = access.codes[static_cast<std::size_t>(i)];
+    std::cout << (i == 3 ? "  trailer  [" : "  block " + std::to_string(i) + "  [") << card::CodeText(code) << "]  "
+              << (i == 3 ? card::TrailerWords(code) : card::DataBlockWords(code)) << '\n';
+  }
+  std::cout << "  general-purpose byte " << card::HexText(std::span(&access.general_purpose, 1)) << '\n';
+}
+
 int RunAcl(const Arguments& args) {
   args.AllowOnly({"--encode"});
-  throw UsageError("acl: not yet");
+  if (const auto spec = args.Value("--encode")) {
+    args.ExpectPositionals(0, 0, "");
+    const card::AccessCodes codes = Required(card::ParseAccessSpec(*spec), "--encode");
+    const card::AccessBytes bytes = card::EncodeAccessBytes(codes);
+    std::cout << card::HexText(bytes) << '\n';
+    PrintConditions(card::DecodedAccess{codes, bytes[3]});
+    return kExitOk;
+  }
+  args.ExpectPositionals(1, 1, "HEX8 (the four access bytes, e.g. FF078069) or --encode");
+  const std::string& text = args.positionals[0];
+  const card::DecodedAccess access = Required(card::DecodeAccessHex(text), "access bytes " + text);
+  std::cout << card::AccessSpecText(access.codes) << '\n';
+  PrintConditions(access);
+  return kExitOk;
 }
 
 }  // namespace
@@ -22,7 +46,23 @@ const Command kAclCommand = {
     "acl",
     "decode or build access bytes, offline",
     "Usage: mifare acl HEX8\n"
-    "       mifare acl --encode C1C2C3,C1C2C3,C1C2C3,C1C2C3\n",
+    "       mifare acl --encode C1C2C3,C1C2C3,C1C2C3,C1C2C3\n"
+    "\n"
+    "Works offline; no reader is needed.\n"
+    "\n"
+    "mifare acl HEX8 decodes the four access bytes of a trailer (bytes 6 to 9:\n"
+    "three bytes of access bits and the general-purpose byte, e.g. FF078069).\n"
+    "It prints the codes C1C2C3 of blocks 0, 1, 2 and the trailer on the first\n"
+    "line, then each block's access conditions in words. Bits that disagree\n"
+    "with their inverted copies are refused (exit status 2): a trailer holding\n"
+    "them would lock its sector for ever.\n"
+    "\n"
+    "mifare acl --encode SPEC builds the access bytes from four codes C1C2C3\n"
+    "(blocks 0, 1, 2, trailer), e.g. 000,000,000,001 gives FF078069, the\n"
+    "transport configuration. It prints the 8 hexadecimal digits (with the\n"
+    "general-purpose byte 69) on the first line, then the conditions in words.\n"
+    "\n"
+    "  --encode SPEC   build access bytes from four codes\n",
     RunAcl,
 };
 

@@ -15,7 +15,7 @@
 #include "commands.h"
 #include "credentials.h"
 #include "dump_output.h"
-#include "hex_text.h"
+#include "hex_codec.h"
 #include "json_writer.h"
 #include "reader_session.h"
 
@@ -106,7 +106,7 @@ int RunDump(const Arguments& args) {
     JsonWriter json(std::cout);
     json.BeginObject();
     json.Key("file").String(path);
-    json.Key("uid").String(FormatHex(card.uid));
+    json.Key("uid").String(card::HexText(card.uid));
     json.Key("complete").Bool(complete.size() == card::kSectorCount);
     json.Key("sectors").BeginArray();
     for (int sector = 0; sector < card::kSectorCount; ++sector) {
@@ -126,7 +126,7 @@ int RunDump(const Arguments& args) {
     json.EndObject();
     json.Finish();
   } else {
-    std::cout << "Card " << FormatHex(card.uid) << " dumped to " << path << ": " << complete.size() << " of 16 sectors read\n";
+    std::cout << "Card " << card::HexText(card.uid) << " dumped to " << path << ": " << complete.size() << " of 16 sectors read\n";
     if (!partial.empty()) std::cout << "Sectors read in part: " << ListOf(partial) << '\n';
     if (!unread.empty()) std::cout << "Sectors not read (no key worked; left zero in the file): " << ListOf(unread) << '\n';
   }

@@ -7,7 +7,7 @@
 #include "card_image.h"
 #include "cli_error.h"
 #include "commands.h"
-#include "hex_text.h"
+#include "hex_codec.h"
 #include "json_writer.h"
 #include "reader_session.h"
 
@@ -20,7 +20,7 @@ std::string CardKind(std::uint8_t sak) {
     case 0x08: return "MIFARE Classic 1K (16 sectors of 4 blocks, 1024 bytes)";
     case 0x09: return "MIFARE Classic Mini (5 sectors; this tool handles 1K cards)";
     case 0x18: return "MIFARE Classic 4K (this tool handles the first 1K)";
-    default: return "not a MIFARE Classic 1K card (SAK " + FormatHex(std::span(&sak, 1)) + ")";
+    default: return "not a MIFARE Classic 1K card (SAK " + card::HexText(std::span(&sak, 1)) + ")";
   }
 }
 
@@ -29,15 +29,15 @@ std::string CardKind(std::uint8_t sak) {
 // the size byte followed by three zero bytes.
 std::string CardNumberText(const card::Uid& uid) {
   const std::uint8_t reversed[4] = {uid[3], uid[2], uid[1], uid[0]};
-  return FormatHex(reversed);
+  return card::HexText(reversed);
 }
 std::string CardTypeText(const std::array<std::uint8_t, 2>& atqa) {
   const std::uint8_t word[4] = {0, 0, atqa[1], atqa[0]};
-  return FormatHex(word);
+  return card::HexText(word);
 }
 std::string CardSizeText(std::uint8_t sak) {
   const std::uint8_t word[4] = {sak, 0, 0, 0};
-  return FormatHex(word);
+  return card::HexText(word);
 }
 
 int RunInfo(const Arguments& args) {
@@ -51,13 +51,13 @@ int RunInfo(const Arguments& args) {
     JsonWriter json(std::cout);
     json.BeginObject();
     json.Key("port").String(session.PortName());
-    json.Key("reader_info").String(FormatHex(info));
-    json.Key("reader_info_text").String(FormatAscii(info));
-    json.Key("uid").String(FormatHex(card.uid));
+    json.Key("reader_info").String(card::HexText(info));
+    json.Key("reader_info_text").String(card::PrintableText(info));
+    json.Key("uid").String(card::HexText(card.uid));
     json.Key("card_number").String(CardNumberText(card.uid));
-    json.Key("atqa").String(FormatHex(card.atqa));
+    json.Key("atqa").String(card::HexText(card.atqa));
     json.Key("card_type").String(CardTypeText(card.atqa));
-    json.Key("sak").String(FormatHex(std::span(&card.sak, 1)));
+    json.Key("sak").String(card::HexText(std::span(&card.sak, 1)));
     json.Key("card_size").String(CardSizeText(card.sak));
     json.Key("card").String(CardKind(card.sak));
     json.EndObject();
@@ -65,10 +65,10 @@ int RunInfo(const Arguments& args) {
     return kExitOk;
   }
   std::cout << "Port:    " << session.PortName() << '\n'
-            << "Reader:  " << FormatHex(info) << "  \"" << FormatAscii(info) << "\"\n"
-            << "UID:     " << FormatHex(card.uid, " ") << "  (card number " << CardNumberText(card.uid) << ")\n"
-            << "ATQA:    " << FormatHex(card.atqa, " ") << "  (card type " << CardTypeText(card.atqa) << ")\n"
-            << "SAK:     " << FormatHex(std::span(&card.sak, 1)) << "  (card size " << CardSizeText(card.sak) << ")\n"
+            << "Reader:  " << card::HexText(info) << "  \"" << card::PrintableText(info) << "\"\n"
+            << "UID:     " << card::HexText(card.uid, " ") << "  (card number " << CardNumberText(card.uid) << ")\n"
+            << "ATQA:    " << card::HexText(card.atqa, " ") << "  (card type " << CardTypeText(card.atqa) << ")\n"
+            << "SAK:     " << card::HexText(std::span(&card.sak, 1)) << "  (card size " << CardSizeText(card.sak) << ")\n"
             << "Card:    " << CardKind(card.sak) << '\n';
   return kExitOk;
 }

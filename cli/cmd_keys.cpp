@@ -1,6 +1,5 @@
 // mifare keys SECTOR --new-a HEX --new-b HEX: the window's key change (both
 // keys, access bits back to the transport configuration), verified.
-#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -10,12 +9,10 @@
 #include "commands.h"
 #include "credentials.h"
 #include "reader_session.h"
+#include "sector_trailer.h"
 
 namespace tavik::cli {
 namespace {
-
-// What the library's key change writes between the keys.
-constexpr std::uint8_t kTransportAccess[4] = {0xFF, 0x07, 0x80, 0x69};
 
 int RunKeys(const Arguments& args) {
   args.AllowOnly({"--port", "--device", "--key", "--keys", "--key-type", "--new-a", "--new-b"});
@@ -32,10 +29,8 @@ int RunKeys(const Arguments& args) {
   session.SelectCard();
   const SectorOutcome changed = session.Run(sector, credentials, [&] { return session.SetKeys(sector, new_a, new_b); });
   if (!changed.done) throw Refused(ReaderSession::DescribeOutcome(changed, sector, "change the keys"));
-  card::Block trailer{};
-  std::copy(new_a.begin(), new_a.end(), trailer.begin() + card::kTrailerKeyA);
-  std::copy(std::begin(kTransportAccess), std::end(kTransportAccess), trailer.begin() + card::kTrailerAccess);
-  std::copy(new_b.begin(), new_b.end(), trailer.begin() + card::kTrailerKeyB);
+  // What the library's key change writes: the new keys around the transport access bytes.
+  const card::Block trailer = card::MakeTrailer(new_a, card::kTransportAccessBytes, new_b);
   if (const auto error = VerifyTrailer(session, sector, trailer)) throw Refused(*error);
   std::cout << "Sector " << sector << ": keys changed and verified; access bits FF078069 (transport configuration)\n";
   return kExitOk;

@@ -11,7 +11,7 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "credentials.h"
-#include "hex_text.h"
+#include "hex_codec.h"
 #include "json_writer.h"
 #include "reader_session.h"
 
@@ -64,15 +64,15 @@ int RunRead(const Arguments& args) {
   if (args.Has("--json")) {
     JsonWriter json(std::cout);
     json.BeginObject();
-    json.Key("uid").String(FormatHex(card.uid));
+    json.Key("uid").String(card::HexText(card.uid));
     json.Key("sector").Number(sector);
     json.Key("blocks").BeginArray();
     for (const BlockRead& read : reads) {
       if (read.data) {
         json.BeginObject();
         json.Key("block").Number(read.block);
-        json.Key("hex").String(FormatHex(*read.data));
-        json.Key("ascii").String(FormatAscii(*read.data));
+        json.Key("hex").String(card::HexText(*read.data));
+        json.Key("ascii").String(card::PrintableText(*read.data));
         json.Key("key_type").String(KeyTypeName(read.credential->type));
         json.EndObject();
       } else {
@@ -89,7 +89,7 @@ int RunRead(const Arguments& args) {
     json.EndObject();
     json.Finish();
   } else {
-    std::cout << "Card " << FormatHex(card.uid) << ", sector " << sector << '\n';
+    std::cout << "Card " << card::HexText(card.uid) << ", sector " << sector << '\n';
     for (const BlockRead& read : reads) {
       if (read.data) {
         PrintBlockLine(std::cout, read.block, *read.data);

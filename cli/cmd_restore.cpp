@@ -3,7 +3,6 @@
 // block 0.
 #include <algorithm>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,10 @@
 #include "commands.h"
 #include "credentials.h"
 #include "dump_file.h"
-#include "hex_text.h"
+#include "hex_codec.h"
+#include "input_check.h"
 #include "reader_session.h"
+#include "sector_trailer.h"
 
 namespace tavik::cli {
 namespace {
@@ -26,17 +27,11 @@ card::Block BlockOf(const card::CardImage& image, int block) {
   return data;
 }
 
-card::Key KeyAt(const card::Block& trailer, int offset) {
-  card::Key key{};
-  std::copy_n(trailer.begin() + offset, key.size(), key.begin());
-  return key;
-}
-
 // The dump's own keys for the sector first, then the keys given.
 std::vector<Credential> CredentialsFor(const card::Block& trailer, const KeyChoice& keys) {
   std::vector<Credential> credentials;
-  if (keys.UsesType(card::KeyType::A)) credentials.push_back({KeyAt(trailer, card::kTrailerKeyA), card::KeyType::A});
-  if (keys.UsesType(card::KeyType::B)) credentials.push_back({KeyAt(trailer, card::kTrailerKeyB), card::KeyType::B});
+  if (keys.UsesType(card::KeyType::A)) credentials.push_back({card::KeyAOf(trailer), card::KeyType::A});
+  if (keys.UsesType(card::KeyType::B)) credentials.push_back({card::KeyBOf(trailer), card::KeyType::B});
   for (const Credential& c : keys.Credentials()) credentials.push_back(c);
   return credentials;
 }
@@ -52,12 +47,7 @@ int RunRestore(const Arguments& args) {
   args.ExpectPositionals(1, 1, "FILE (the dump to write back)");
   const std::string path = args.positionals[0];
   const bool trailers = args.Has("--trailers");
-  card::CardImage image{};
-  try {
-    image = card::LoadDumpFile(path);
-  } catch (const std::runtime_error& error) {
-    throw UsageError(error.what());
-  }
+  const card::CardImage image = Required(card::ReadDumpFile(path), "");
   const KeyChoice keys = KeyChoiceFrom(args);
 
   // A sector whose access bits in the file are not valid was not read when
@@ -77,8 +67,8 @@ int RunRestore(const Arguments& args) {
   ReaderSession session(PortChoiceFrom(args));
   const CardIdentity card = session.SelectCard();
   if (!std::equal(card.uid.begin(), card.uid.end(), image.begin())) {
-    std::cerr << "mifare: note: the dump is of card " << FormatHex(std::span(image.data(), 4)) << ", this card is "
-              << FormatHex(card.uid) << " (block 0 is never written)\n";
+    std::cerr << "mifare: note: the dump is of card " << card::HexText(std::span(image.data(), 4)) << ", this card is "
+              << card::HexText(card.uid) << " (block 0 is never written)\n";
   }
   int written = 0;
   std::vector<int> failed;
@@ -97,7 +87,7 @@ int RunRestore(const Arguments& args) {
       }
     }
   }
-  std::cout << "Restored " << written << " blocks from " << path << " to card " << FormatHex(card.uid)
+  std::cout << "Restored " << written << " blocks from " << path << " to card " << card::HexText(card.uid)
             << (trailers ? " (data blocks and trailers)" : " (data blocks; trailers left as they were)") << '\n';
   if (!skipped.empty()) {
     std::cout << "Sectors skipped (the dump holds no valid access bits for them: not read when dumped): "

@@ -11,7 +11,7 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "credentials.h"
-#include "hex_text.h"
+#include "hex_codec.h"
 #include "json_writer.h"
 #include "reader_session.h"
 #include "value_block.h"
@@ -58,28 +58,17 @@ Request ParseRequest(const Arguments& args) {
   return request;
 }
 
-// TEMPORARY until the card library's value check lands.
-struct ValueCheck {
-  std::optional<std::int32_t> value;
-  std::string problem;
-};
-ValueCheck CheckValueBlock(const card::Block& b) {
-  const auto v = card::DecodeValueBlock(b);
-  if (v) return {v->value, ""};
-  return {std::nullopt, "bad format"};
-}
-
 // Reads the block and checks its value format; throws when it is not one.
 std::int32_t ReadValue(ReaderSession& session, int block, const std::vector<Credential>& credentials,
                        card::Block& data) {
   const int sector = card::SectorOf(block);
   const SectorOutcome read = session.Run(sector, credentials, [&] { return session.Read(block, data); });
   if (!read.done) throw Refused(ReaderSession::DescribeOutcome(read, sector, "read block " + std::to_string(block)));
-  const ValueCheck check = CheckValueBlock(data);
-  if (!check.value) {
-    throw Refused("block " + std::to_string(block) + " is not a value block (" + check.problem + "): " + FormatHex(data));
+  const auto check = card::CheckValueBlock(data);
+  if (!check) {
+    throw Refused("block " + std::to_string(block) + " is not a value block (" + check.error + "): " + card::HexText(data));
   }
-  return *check.value;
+  return check->value;
 }
 
 int RunValue(const Arguments& args) {
@@ -98,7 +87,7 @@ int RunValue(const Arguments& args) {
     if (args.Has("--json")) {
       JsonWriter json(std::cout);
       json.BeginObject().Key("block").Number(block).Key("value").Number(value);
-      json.Key("address").Number(data[12]).Key("hex").String(FormatHex(data)).EndObject();
+      json.Key("address").Number(data[12]).Key("hex").String(card::HexText(data)).EndObject();
       json.Finish();
     } else {
       std::cout << "Block " << block << ": " << value << '\n';

@@ -7,7 +7,8 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "credentials.h"
-#include "hex_text.h"
+#include "hex_codec.h"
+#include "input_check.h"
 #include "reader_session.h"
 
 namespace tavik::cli {
@@ -19,7 +20,7 @@ int RunWrite(const Arguments& args) {
   if (!block_text) throw UsageError("mifare write: give the block with --block N (see mifare write --help)");
   args.ExpectPositionals(1, 1, "the block's 32 hexadecimal digits");
   const int block = ParseIntInRange(*block_text, 0, card::kBlockCount - 1, "block");
-  const card::Block data = ParseBlockHex(args.positionals[0]);
+  const card::Block data = Required(card::ParseHexArray<card::kBlockSize>(args.positionals[0]), "the block's data");
   if (card::IsTrailer(block) && !args.Has("--trailer")) {
     throw UsageError("block " + std::to_string(block) + " is the trailer of sector " +
                      std::to_string(card::SectorOf(block)) +
@@ -34,7 +35,7 @@ int RunWrite(const Arguments& args) {
   ReaderSession session(PortChoiceFrom(args));
   session.SelectCard();
   if (const auto error = WriteVerified(session, block, data, credentials)) throw Refused(*error);
-  std::cout << "Block " << block << " written and verified: " << FormatHex(data) << '\n';
+  std::cout << "Block " << block << " written and verified: " << card::HexText(data) << '\n';
   return kExitOk;
 }
 

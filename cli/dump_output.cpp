@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include "cli_error.h"
 #include "dump_file.h"
@@ -21,11 +20,9 @@ void SavePrivateDump(const std::string& path, const card::CardImage& image) {
   } else if (errno != EEXIST) {
     throw Refused("cannot create " + path + ": " + std::strerror(errno));
   }
-  try {
-    card::SaveDumpFile(path, image);
-  } catch (const std::runtime_error& error) {
+  if (const auto saved = card::WriteDumpFile(path, image); !saved) {
     if (created) ::unlink(path.c_str());
-    throw Refused(error.what());
+    throw Refused(saved.error);
   }
 }
 

@@ -18,9 +18,9 @@ TEST_F(Refusals, BadInputEndsWithStatusTwoBeforeAnythingIsSent) {
     std::vector<std::string> args;
     const char* says;
   } rows[] = {
-      {{"write", "--block", "4", "00112233445566778899AABBCCDDEEXX"}, "hexadecimal"},
-      {{"write", "--block", "4", "0011223344556677"}, "32 hexadecimal digits"},
-      {{"write", "--block", "4", "00112233445566778899AABBCCDDEEFF00"}, "32 hexadecimal digits"},
+      {{"write", "--block", "4", "00112233445566778899AABBCCDDEEXX"}, "not a hex digit: 'X' at position 31"},
+      {{"write", "--block", "4", "0011223344556677"}, "expected 16 bytes (32 hex digits)"},
+      {{"write", "--block", "4", "00112233445566778899AABBCCDDEEFF00"}, "expected 16 bytes (32 hex digits)"},
       {{"write", "--block", "64", "00112233445566778899AABBCCDDEEFF"}, "out of range (0 to 63)"},
       {{"write", "--block", "0", "00112233445566778899AABBCCDDEEFF"}, "never written"},
       {{"write", "--block", "7", "FFFFFFFFFFFFFF078069FFFFFFFFFFFF"}, "add --trailer"},
@@ -58,10 +58,10 @@ TEST_F(Refusals, BadInputEndsWithStatusTwoBeforeAnythingIsSent) {
 
 TEST_F(Refusals, TrailerWhoseAccessBitsDisagreeIsNeverWritten) {
   const card::Block before = reader_.GetBlock(7);
-  // FF 07 81: the last byte's copy of C3 for the trailer no longer matches.
+  // FF 07 81: byte 8 sets C2 of block 0, whose inverted copy in byte 6 says it is clear.
   const ToolResult r = Mifare({"write", "--block", "7", "FFFFFFFFFFFFFF078169FFFFFFFFFFFF", "--trailer"});
   EXPECT_EQ(r.exit_status, 2);
-  EXPECT_TRUE(Contains(r.err, "do not agree with their inverted copies"));
+  EXPECT_TRUE(Contains(r.err, "the inverted copy disagrees for C2 of block 0"));
   EXPECT_TRUE(Contains(r.err, "lock sector 1 for ever"));
   EXPECT_EQ(reader_.GetBlock(7), before);
   EXPECT_TRUE(reader_.Log().empty());
