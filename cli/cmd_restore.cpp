@@ -109,14 +109,17 @@ const Command kRestoreCommand = {
     "each back. Block 0 (UID and manufacturer data) is never written. Each\n"
     "sector is opened with the keys in the dump's own trailer first, then with\n"
     "the keys given (or the public defaults).\n"
-    "A sector whose trailer in the file has no valid access bits (a sector the\n"
-    "dump could not read) is skipped and named.\n"
+    "A sector whose trailer in the file holds no valid access bits (a dump leaves\n"
+    "a sector it could not read all zero) is skipped and named, rather than\n"
+    "overwritten with zeros.\n"
     "Blocks that fail are named on standard error and give exit status 1.\n"
     "\n"
     "  --trailers      also write the sector trailers (keys and access bits),\n"
-    "                  each after its sector's data blocks. Every trailer's access\n"
-    "                  bits must agree with their inverted copies, or nothing is\n"
-    "                  written at all (exit status 2).\n"
+    "                  each after its sector's data blocks, and verify each with\n"
+    "                  its new keys. A trailer whose access bits disagree with\n"
+    "                  their inverted copies (other than the all-zero trailer of\n"
+    "                  a sector not read) stops the restore before anything is\n"
+    "                  written (exit status 2).\n"
     "\n" MIFARE_KEY_HELP "\n" MIFARE_PORT_HELP,
     RunRestore,
 };

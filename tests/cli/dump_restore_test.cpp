@@ -51,6 +51,18 @@ TEST_F(DumpRestore, DumpIsTheWholeCardWithItsKeysInAPrivateFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST_F(DumpRestore, ProgressOnATerminalLeavesTheJsonAlone) {
+  LockSector(14, {1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1});
+  const ToolResult r = RunProgramWithTerminal(
+      MIFARE_PATH, {"dump", Path("card.mfd").string(), "--json", "--device", reader_.SlavePath()});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(Contains(r.err, "sector  0: 4 of 4 blocks read, key A found, key B found"));
+  EXPECT_TRUE(Contains(r.err, "sector 14: 0 of 4 blocks read, key A unknown, key B unknown"));
+  EXPECT_TRUE(Contains(r.err, "sector 15: 4 of 4 blocks read"));
+  EXPECT_EQ(r.out.front(), '{');
+  EXPECT_EQ(r.out.find("sector 1"), std::string::npos) << "progress stays off standard output";
+}
+
 TEST_F(DumpRestore, ChangedCardIsRestoredByteForByte) {
   const fs::path file = Path("card.mfd");
   ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 extern char** environ;
@@ -42,19 +43,11 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, co
 
 int ExitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
-}  // namespace
-
-ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& environment) {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = Spawn(program, args, environment, out[1], err[1]);
-  close(out[1]);
-  close(err[1]);
-
+// Collects both outputs until they end, then the exit status.
+ToolResult Collect(pid_t pid, int out_fd, int err_fd) {
   ToolResult result;
   const auto deadline = Clock::now() + std::chrono::seconds(30);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_pipes = 2;
   bool killed = false;
@@ -78,12 +71,38 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
       }
     }
   }
-  close(out[0]);
-  close(err[0]);
+  close(out_fd);
+  close(err_fd);
   int status = 0;
   waitpid(pid, &status, 0);
   result.exit_status = killed ? -1 : ExitStatusOf(status);
   return result;
+}
+
+}  // namespace
+
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment) {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = Spawn(program, args, environment, out[1], err[1]);
+  close(out[1]);
+  close(err[1]);
+  return Collect(pid, out[0], err[0]);
+}
+
+ToolResult RunProgramWithTerminal(const std::string& program, const std::vector<std::string>& args) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("pseudo-terminal");
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) throw std::runtime_error("pseudo-terminal");
+  const pid_t pid = Spawn(program, args, {}, out[1], terminal);
+  close(out[1]);
+  close(terminal);
+  // The terminal reads as an error (EIO) once the program has ended: the end of its output.
+  return Collect(pid, out[0], master);
 }
 
 BackgroundProcess::BackgroundProcess(const std::string& program, const std::vector<std::string>& args) {

@@ -19,6 +19,9 @@ struct ToolResult {
 // added to this process's environment ("NAME=value" each).
 ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& environment = {});
+// The same with standard error on a terminal (a pseudo-terminal this
+// process reads), as when a person runs the program.
+ToolResult RunProgramWithTerminal(const std::string& program, const std::vector<std::string>& args);
 
 // A program left running: mifare-sim serving a card.
 class BackgroundProcess {
