@@ -6,6 +6,7 @@
 #include <string>
 
 #include "access_spec.h"
+#include "hex_codec.h"
 #include "sector_trailer.h"
 
 namespace tavik::card {
@@ -72,8 +73,8 @@ TEST(AccessBits, EverySingleBitFlipIsRefusedAndNamed) {
         const auto decoded = DecodeAccessBytes(broken);
         ASSERT_FALSE(decoded) << k.spec << " byte " << byte << " bit " << bit;
         const std::string expected = std::string(kC[byte][bit < 4 ? 1 : 0]) + " of " + kBlock[bit % 4];
-        EXPECT_NE(decoded.error.find("the inverted copy disagrees for " + expected), std::string::npos)
-            << decoded.error;
+        EXPECT_EQ(decoded.error, "invalid access bits " + HexText(broken) +
+                                     ": bits that do not agree with their inverted copies: " + expected);
         Block trailer = MakeTrailer({}, broken, {});
         EXPECT_FALSE(TrailerAccessConsistent(trailer));
       }
@@ -95,7 +96,7 @@ TEST(AccessBits, MessageListsEveryDisagreeingBit) {
   const auto decoded = DecodeAccessBytes({0xFF, 0x07, 0x8F, 0x69});
   ASSERT_FALSE(decoded);
   EXPECT_EQ(decoded.error,
-            "invalid access bits FF078F69: the inverted copy disagrees for "
+            "invalid access bits FF078F69: bits that do not agree with their inverted copies: "
             "C2 of block 0, C2 of block 1, C2 of block 2, C2 of the trailer");
 }
 
