@@ -34,7 +34,7 @@ int RunAcl(const Arguments& args) {
   }
   args.ExpectPositionals(1, 1, "HEX8 (the four access bytes, e.g. FF078069) or --encode");
   const std::string& text = args.positionals[0];
-  const card::DecodedAccess access = Required(card::DecodeAccessHex(text), "access bytes " + text);
+  const card::DecodedAccess access = Required(card::DecodeAccessHex(text), "");
   std::cout << card::AccessSpecText(access.codes) << '\n';
   PrintConditions(access);
   return kExitOk;

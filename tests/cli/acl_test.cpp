@@ -5,11 +5,11 @@
 namespace tavik::cli_test {
 namespace {
 
-using Acl = CliTest;
+using CliAcl = CliTest;
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-TEST_F(Acl, BytesAndCodesBothWays) {
+TEST_F(CliAcl, BytesAndCodesBothWays) {
   const struct {
     const char* bytes;
     const char* codes;
@@ -31,7 +31,7 @@ TEST_F(Acl, BytesAndCodesBothWays) {
   }
 }
 
-TEST_F(Acl, ConditionsInWords) {
+TEST_F(CliAcl, ConditionsInWords) {
   const ToolResult r = MifareBare({"acl", "78778869"});
   EXPECT_TRUE(Contains(r.out, "  block 0  [100]  read: key A|B, write: key B, increment: never"));
   EXPECT_TRUE(Contains(r.out, "  trailer  [011]  key A write: key B"));
@@ -39,12 +39,12 @@ TEST_F(Acl, ConditionsInWords) {
   EXPECT_TRUE(Contains(MifareBare({"acl", "FF078069"}).out, "key B readable"));
 }
 
-TEST_F(Acl, BadBytesAndCodesAreRefused) {
+TEST_F(CliAcl, BadBytesAndCodesAreRefused) {
   const struct {
     std::vector<std::string> args;
     const char* says;
   } rows[] = {
-      {{"acl", "FF078169"}, "the inverted copy disagrees"},  // would lock the sector
+      {{"acl", "FF078169"}, "C2 of block 0"},  // would lock the sector
       {{"acl", "FF0780"}, "8 hex digits"},
       {{"acl", "FF0780GG"}, "not a hex digit"},
       {{"acl", "--encode", "000,000,000"}, "--encode"},

@@ -35,9 +35,9 @@ bool WroteBlock(const std::vector<sim::LoggedCommand>& log, int block) {
   });
 }
 
-using DumpRestore = CliTest;
+using CliDumpRestore = CliTest;
 
-TEST_F(DumpRestore, DumpIsTheWholeCardWithItsKeysInAPrivateFile) {
+TEST_F(CliDumpRestore, DumpIsTheWholeCardWithItsKeysInAPrivateFile) {
   const fs::path file = Path("card.mfd");
   const ToolResult r = Mifare({"dump", file.string()});
   ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -51,7 +51,7 @@ TEST_F(DumpRestore, DumpIsTheWholeCardWithItsKeysInAPrivateFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(DumpRestore, ProgressOnATerminalLeavesTheJsonAlone) {
+TEST_F(CliDumpRestore, ProgressOnATerminalLeavesTheJsonAlone) {
   LockSector(14, {1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1});
   const ToolResult r = RunProgramWithTerminal(
       MIFARE_PATH, {"dump", Path("card.mfd").string(), "--json", "--device", reader_.SlavePath()});
@@ -63,7 +63,7 @@ TEST_F(DumpRestore, ProgressOnATerminalLeavesTheJsonAlone) {
   EXPECT_EQ(r.out.find("sector 1"), std::string::npos) << "progress stays off standard output";
 }
 
-TEST_F(DumpRestore, ChangedCardIsRestoredByteForByte) {
+TEST_F(CliDumpRestore, ChangedCardIsRestoredByteForByte) {
   const fs::path file = Path("card.mfd");
   ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
   const card::CardImage dumped = card::LoadDumpFile(file);
@@ -80,7 +80,7 @@ TEST_F(DumpRestore, ChangedCardIsRestoredByteForByte) {
   EXPECT_EQ(reader_.Card(), dumped);
 }
 
-TEST_F(DumpRestore, BlockZeroAndTrailersOfTheFileAreNotWrittenByDefault) {
+TEST_F(CliDumpRestore, BlockZeroAndTrailersOfTheFileAreNotWrittenByDefault) {
   const fs::path file = Path("card.mfd");
   ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
   card::CardImage edited = card::LoadDumpFile(file);
@@ -99,7 +99,7 @@ TEST_F(DumpRestore, BlockZeroAndTrailersOfTheFileAreNotWrittenByDefault) {
   EXPECT_EQ(reader_.Card(), before);
 }
 
-TEST_F(DumpRestore, TrailersAreRestoredOnRequestAfterTheirSectorsData) {
+TEST_F(CliDumpRestore, TrailersAreRestoredOnRequestAfterTheirSectorsData) {
   const fs::path file = Path("card.mfd");
   ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
   card::CardImage edited = card::LoadDumpFile(file);
@@ -122,7 +122,7 @@ TEST_F(DumpRestore, TrailersAreRestoredOnRequestAfterTheirSectorsData) {
   EXPECT_EQ(again.exit_status, 0) << again.err;
 }
 
-TEST_F(DumpRestore, BlocksThatFailAreNamedAndTheRestIsRestored) {
+TEST_F(CliDumpRestore, BlocksThatFailAreNamedAndTheRestIsRestored) {
   const fs::path file = Path("card.mfd");
   ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
   reader_.SetBlock(4, Pattern(4));
@@ -138,7 +138,7 @@ TEST_F(DumpRestore, BlocksThatFailAreNamedAndTheRestIsRestored) {
   EXPECT_EQ(reader_.GetBlock(9), Pattern(9));
 }
 
-TEST_F(DumpRestore, SectorTheDumpCouldNotReadIsNotOverwrittenWithZeros) {
+TEST_F(CliDumpRestore, SectorTheDumpCouldNotReadIsNotOverwrittenWithZeros) {
   const card::Block trailer = reader_.GetBlock(23);
   LockSector(5, {1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1});
   const fs::path file = Path("card.mfd");
@@ -154,7 +154,7 @@ TEST_F(DumpRestore, SectorTheDumpCouldNotReadIsNotOverwrittenWithZeros) {
   EXPECT_EQ(reader_.GetBlock(23), trailer);
 }
 
-TEST_F(DumpRestore, RestoreRefusesFilesThatAreNotDumps) {
+TEST_F(CliDumpRestore, RestoreRefusesFilesThatAreNotDumps) {
   WriteText(Path("short.mfd"), std::string(1000, 'x'));
   const struct {
     std::string file;
@@ -172,7 +172,7 @@ TEST_F(DumpRestore, RestoreRefusesFilesThatAreNotDumps) {
 }
 
 // The walkthrough of the README, with the mifare-sim program keeping its card in a file.
-TEST(DumpRestoreWithMifareSim, EditedDumpReachesTheSimulatorsCardFile) {
+TEST(CliWithMifareSim, EditedDumpReachesTheSimulatorsCardFile) {
   const fs::path dir = fs::temp_directory_path() / ("mifare-cli-sim-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path card_file = dir / "sim-card.mfd";

@@ -17,9 +17,9 @@ QJsonObject Parse(const ToolResult& r) {
   return doc.object();
 }
 
-using Json = CliTest;
+using CliJson = CliTest;
 
-TEST_F(Json, InfoNamesTheCard) {
+TEST_F(CliJson, InfoNamesTheCard) {
   const QJsonObject info = Parse(Mifare({"info", "--json"}));
   EXPECT_EQ(info["uid"].toString(), "12345678");
   EXPECT_EQ(info["card_number"].toString(), "78563412");
@@ -28,7 +28,7 @@ TEST_F(Json, InfoNamesTheCard) {
   EXPECT_EQ(info["reader_info_text"].toString(), "TAVIK-SIM 1.0");
 }
 
-TEST_F(Json, ReadGivesBlocksAndTheDecodedTrailer) {
+TEST_F(CliJson, ReadGivesBlocksAndTheDecodedTrailer) {
   reader_.SetBlock(5, {'q', 'u', 'o', 't', 'e', '"', '\\', 0x01, 0, 0, 0, 0, 0, 0, 0, 0});
   const ToolResult r = Mifare({"read", "1", "--json"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -45,7 +45,7 @@ TEST_F(Json, ReadGivesBlocksAndTheDecodedTrailer) {
   EXPECT_EQ(trailer["conditions"].toArray()[3].toObject()["code"].toString(), "001");
 }
 
-TEST_F(Json, DumpSummaryNamesTheSectorsNotRead) {
+TEST_F(CliJson, DumpSummaryNamesTheSectorsNotRead) {
   LockSector(9, {1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1});
   const ToolResult r = Mifare({"dump", Path("card.mfd").string(), "--json"});
   EXPECT_EQ(r.exit_status, 1);
@@ -59,7 +59,7 @@ TEST_F(Json, DumpSummaryNamesTheSectorsNotRead) {
   EXPECT_TRUE(Contains(r.err, "sectors not read: 9"));
 }
 
-TEST_F(Json, ValueGet) {
+TEST_F(CliJson, ValueGet) {
   const QJsonObject value = Parse(Mifare({"value", "6", "get", "--json"}));
   EXPECT_EQ(value["value"].toInt(), 100);
   EXPECT_EQ(value["block"].toInt(), 6);

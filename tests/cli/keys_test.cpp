@@ -19,9 +19,9 @@ card::Block BlockOf(const card::CardImage& image, int block) {
   return data;
 }
 
-using Keys = CliTest;
+using CliKeys = CliTest;
 
-TEST_F(Keys, LockedOutSectorIsReportedAndLeftZero) {
+TEST_F(CliKeys, LockedOutSectorIsReportedAndLeftZero) {
   LockSector(5, kSecretA, kSecretB);
   const fs::path file = Path("card.mfd");
   const ToolResult r = Mifare({"dump", file.string()});
@@ -41,7 +41,7 @@ TEST_F(Keys, LockedOutSectorIsReportedAndLeftZero) {
   }
 }
 
-TEST_F(Keys, KeysFromAFileOpenTheSectorAndGoIntoTheDump) {
+TEST_F(CliKeys, KeysFromAFileOpenTheSectorAndGoIntoTheDump) {
   LockSector(5, kSecretA, kSecretB);
   const fs::path keys = Path("keys.txt");
   WriteText(keys,
@@ -59,7 +59,7 @@ TEST_F(Keys, KeysFromAFileOpenTheSectorAndGoIntoTheDump) {
   EXPECT_EQ(read.exit_status, 0) << read.err;
 }
 
-TEST_F(Keys, BadKeyFileIsRefusedByLineNumberWithoutShowingItsContent) {
+TEST_F(CliKeys, BadKeyFileIsRefusedByLineNumberWithoutShowingItsContent) {
   const fs::path keys = Path("keys.txt");
   WriteText(keys, "FFFFFFFFFFFF\n# fine\nSECRETSECRET\n");
   const ToolResult r = Mifare({"dump", Path("card.mfd").string(), "--keys", keys.string()});
@@ -70,7 +70,7 @@ TEST_F(Keys, BadKeyFileIsRefusedByLineNumberWithoutShowingItsContent) {
   EXPECT_TRUE(reader_.Log().empty());
 }
 
-TEST_F(Keys, SectorOpenedOnlyByKeyBIsReadAndKeyAIsLeftZero) {
+TEST_F(CliKeys, SectorOpenedOnlyByKeyBIsReadAndKeyAIsLeftZero) {
   // Data blocks readable and writable with key B; the trailer's keys with key B only.
   const auto access = card::EncodeAccessBits({4, 4, 4, 3});
   card::Block trailer{};
@@ -91,7 +91,7 @@ TEST_F(Keys, SectorOpenedOnlyByKeyBIsReadAndKeyAIsLeftZero) {
   EXPECT_EQ(BlockOf(dump, 27), expected);
 }
 
-TEST_F(Keys, KeyChangeSetsBothKeysAndTransportAccessBits) {
+TEST_F(CliKeys, KeyChangeSetsBothKeysAndTransportAccessBits) {
   const ToolResult r = Mifare({"keys", "2", "--new-a", "1A2B3C4D5E6F", "--new-b", "616263646566"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   const card::Block expected = {0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F, 0xFF, 0x07, 0x80, 0x69,

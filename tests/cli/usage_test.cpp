@@ -4,9 +4,9 @@
 namespace tavik::cli_test {
 namespace {
 
-using Usage = CliTest;
+using CliUsage = CliTest;
 
-TEST_F(Usage, HelpOfTheToolAndOfEachCommand) {
+TEST_F(CliUsage, HelpOfTheToolAndOfEachCommand) {
   const ToolResult tool = MifareBare({"--help"});
   EXPECT_EQ(tool.exit_status, 0);
   for (const char* command : {"info", "read", "write", "dump", "restore", "value", "keys", "acl"}) {
@@ -24,7 +24,7 @@ TEST_F(Usage, HelpOfTheToolAndOfEachCommand) {
   EXPECT_TRUE(Contains(bare.err, "Usage: mifare"));
 }
 
-TEST_F(Usage, PortByNumberSearchAndDevice) {
+TEST_F(CliUsage, PortByNumberSearchAndDevice) {
   const std::string device = reader_.SlavePath();
   const struct {
     std::vector<std::string> args;

@@ -9,13 +9,13 @@
 namespace tavik::cli_test {
 namespace {
 
-using Value = CliTest;
+using CliValue = CliTest;
 
 bool SentValueOperation(const std::vector<sim::LoggedCommand>& log) {
   return std::any_of(log.begin(), log.end(), [](const sim::LoggedCommand& c) { return c.command == 0x70; });
 }
 
-TEST_F(Value, OperationsChangeTheCardAndShowTheNewValue) {
+TEST_F(CliValue, OperationsChangeTheCardAndShowTheNewValue) {
   const struct {
     std::vector<std::string> args;
     const char* prints;
@@ -38,7 +38,7 @@ TEST_F(Value, OperationsChangeTheCardAndShowTheNewValue) {
   }
 }
 
-TEST_F(Value, GetChecksTheWholeFormat) {
+TEST_F(CliValue, GetChecksTheWholeFormat) {
   card::Block broken = card::EncodeValueBlock(100, 6);
   broken[8] ^= 0x01;  // the second copy of the value differs
   reader_.SetBlock(6, broken);
@@ -53,7 +53,7 @@ TEST_F(Value, GetChecksTheWholeFormat) {
   EXPECT_FALSE(SentValueOperation(reader_.Log())) << "no increment on a block that is not a value";
 }
 
-TEST_F(Value, OverflowIsRefusedBeforeTheCardIsAsked) {
+TEST_F(CliValue, OverflowIsRefusedBeforeTheCardIsAsked) {
   reader_.SetBlock(6, card::EncodeValueBlock(2147483600, 6));
   const ToolResult up = Mifare({"value", "6", "inc", "100"});
   EXPECT_EQ(up.exit_status, 1);
