@@ -49,6 +49,15 @@ std::optional<std::string> WriteRefusal(int block, const card::Block& data) {
   return std::nullopt;
 }
 
+std::optional<std::string> ZeroKeyANote(int block, const card::Block& data) {
+  const card::Key key_a = card::KeyAOf(data);
+  if (!card::IsTrailer(block) || std::any_of(key_a.begin(), key_a.end(), [](std::uint8_t b) { return b != 0; })) {
+    return std::nullopt;
+  }
+  return "note: block " + std::to_string(block) + " sets key A of sector " + std::to_string(card::SectorOf(block)) +
+         " to 000000000000 (a trailer read from the card shows key A as zeros)";
+}
+
 std::optional<std::string> WriteVerified(ReaderSession& session, int block, const card::Block& data,
                                          const std::vector<Credential>& credentials) {
   if (auto refusal = WriteRefusal(block, data)) return refusal;

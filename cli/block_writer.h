@@ -17,6 +17,12 @@ namespace tavik::cli {
 // with their inverted copies, or the sector would be locked for ever.
 std::optional<std::string> WriteRefusal(int block, const card::Block& data);
 
+// A warning before a trailer with key A all zeros is written: the card shows
+// key A as zeros when a trailer is read, so such a trailer usually comes from
+// a read or a dump that did not know the key, and the sector's key A becomes
+// 000000000000. None for other blocks.
+std::optional<std::string> ZeroKeyANote(int block, const card::Block& data);
+
 // Writes `data` to `block` with the first credential that may, then reads it
 // back. For a trailer the read-back authenticates with the new key A (or key
 // B) and compares the access bytes, and key B where the card shows it.

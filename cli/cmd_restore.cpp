@@ -79,6 +79,7 @@ int RunRestore(const Arguments& args) {
     for (int i = 0; i < card::kBlocksPerSector; ++i) {
       const int block = sector * card::kBlocksPerSector + i;
       if (block == 0 || (card::IsTrailer(block) && !trailers)) continue;
+      if (const auto note = ZeroKeyANote(block, BlockOf(image, block))) std::cerr << "mifare: " << *note << '\n';
       if (const auto error = WriteVerified(session, block, BlockOf(image, block), credentials)) {
         std::cerr << "mifare: " << *error << '\n';
         failed.push_back(block);

@@ -34,6 +34,7 @@ int RunWrite(const Arguments& args) {
 
   ReaderSession session(PortChoiceFrom(args));
   session.SelectCard();
+  if (const auto note = ZeroKeyANote(block, data)) std::cerr << "mifare: " << *note << '\n';
   if (const auto error = WriteVerified(session, block, data, credentials)) throw Refused(*error);
   std::cout << "Block " << block << " written and verified: " << card::HexText(data) << '\n';
   return kExitOk;

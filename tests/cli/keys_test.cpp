@@ -108,5 +108,14 @@ TEST_F(CliKeys, KeyChangeSetsBothKeysAndTransportAccessBits) {
   EXPECT_EQ(reader_.GetBlock(15), BlockOf(sim::DemoCard(), 15));
 }
 
+TEST_F(CliKeys, TrailerCopiedFromAReadWarnsThatKeyABecomesZeros) {
+  // As `mifare read` shows the trailer: key A reads as zeros.
+  const ToolResult r = Mifare({"write", "--block", "7", "000000000000FF078069FFFFFFFFFFFF", "--trailer"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.err, "sets key A of sector 1 to 000000000000"));
+  EXPECT_EQ(reader_.GetBlock(7), (card::Block{0, 0, 0, 0, 0, 0, 0xFF, 0x07, 0x80, 0x69, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(Mifare({"read", "1", "--key", "000000000000", "--key-type", "A"}).exit_status, 0);
+}
+
 }  // namespace
 }  // namespace tavik::cli_test
