@@ -115,17 +115,26 @@ TEST_F(CliRefusals, DeviceHeldByAnotherProcessIsNamedAsSuch) {
   EXPECT_EQ(Mifare({"info"}).exit_status, 0) << "free again";
 }
 
-TEST_F(CliRefusals, NoCardAndWrongKeysAreRefusalsWithStatusOne) {
+TEST_F(CliRefusals, NoCardTwoCardsAndWrongKeysAreRefusalsWithStatusOne) {
   const ToolResult wrong = Mifare({"write", "--block", "4", "00112233445566778899AABBCCDDEEFF", "--key", "A0A1A2A3A4A5"});
   EXPECT_EQ(wrong.exit_status, 1);
   EXPECT_TRUE(Contains(wrong.err, "no key given authenticates sector 1"));
 
-  reader_.RemoveCard();
-  for (const char* command : {"info", "read"}) {
-    const ToolResult r = Mifare(command == std::string("read") ? std::vector<std::string>{"read", "1"}
-                                                              : std::vector<std::string>{"info"});
-    EXPECT_EQ(r.exit_status, 1) << command;
-    EXPECT_TRUE(Contains(r.err, "no card in the reader's field")) << command;
+  const struct {
+    sim::FieldScenario field;
+    const char* says;
+  } rows[] = {
+      {sim::FieldScenario::kNoCard, "no card in the reader's field"},
+      {sim::FieldScenario::kTwoCards, "is more than one card in the field?"},
+  };
+  for (const auto& row : rows) {
+    reader_.SetField(row.field);
+    for (const auto& args : {std::vector<std::string>{"info"}, std::vector<std::string>{"read", "1"}}) {
+      const ToolResult r = Mifare(args);
+      EXPECT_EQ(r.exit_status, 1) << args[0] << " " << row.says;
+      EXPECT_TRUE(Contains(r.err, row.says)) << args[0];
+      EXPECT_EQ(r.out, "");
+    }
   }
 }
 
