@@ -85,7 +85,7 @@ Result<DecodedAccess> DecodeAccessBytes(const AccessBytes& bytes) {
     }
   }
   return Result<DecodedAccess>::Fail("invalid access bits " + HexText(bytes) +
-                                     ": bits that do not agree with their inverted copies: " + which);
+                                     ": the inverted copy disagrees for " + which);
 }
 
 Result<DecodedAccess> DecodeAccessHex(std::string_view text) {

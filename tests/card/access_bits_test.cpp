@@ -74,7 +74,7 @@ TEST(AccessBits, EverySingleBitFlipIsRefusedAndNamed) {
         ASSERT_FALSE(decoded) << k.spec << " byte " << byte << " bit " << bit;
         const std::string expected = std::string(kC[byte][bit < 4 ? 1 : 0]) + " of " + kBlock[bit % 4];
         EXPECT_EQ(decoded.error, "invalid access bits " + HexText(broken) +
-                                     ": bits that do not agree with their inverted copies: " + expected);
+                                     ": the inverted copy disagrees for " + expected);
         Block trailer = MakeTrailer({}, broken, {});
         EXPECT_FALSE(TrailerAccessConsistent(trailer));
       }
@@ -96,7 +96,7 @@ TEST(AccessBits, MessageListsEveryDisagreeingBit) {
   const auto decoded = DecodeAccessBytes({0xFF, 0x07, 0x8F, 0x69});
   ASSERT_FALSE(decoded);
   EXPECT_EQ(decoded.error,
-            "invalid access bits FF078F69: bits that do not agree with their inverted copies: "
+            "invalid access bits FF078F69: the inverted copy disagrees for "
             "C2 of block 0, C2 of block 1, C2 of block 2, C2 of the trailer");
 }
 
