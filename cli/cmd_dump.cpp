@@ -17,7 +17,9 @@
 #include "dump_output.h"
 #include "hex_codec.h"
 #include "json_writer.h"
+#include "number_list.h"
 #include "reader_session.h"
+#include "sector_trailer.h"
 
 namespace tavik::cli {
 namespace {
@@ -38,10 +40,6 @@ std::optional<card::Key> FindKey(ReaderSession& session, int sector, const std::
   return std::nullopt;
 }
 
-void PutKey(card::Block& trailer, int offset, const card::Key& key) {
-  std::copy(key.begin(), key.end(), trailer.begin() + offset);
-}
-
 SectorDump DumpSector(ReaderSession& session, int sector, const KeyChoice& keys, card::CardImage& image) {
   SectorDump result;
   // Key B first, so that the reads below start authenticated with key A.
@@ -60,19 +58,13 @@ SectorDump DumpSector(ReaderSession& session, int sector, const KeyChoice& keys,
     }
   }
   // Key A never reads back; key B reads as zeros where it is hidden.
-  card::Block trailer{};
   const auto at = image.begin() + card::TrailerOf(sector) * card::kBlockSize;
-  std::copy_n(at, card::kBlockSize, trailer.begin());
-  if (result.key_a) PutKey(trailer, card::kTrailerKeyA, *result.key_a);
-  if (result.key_b) PutKey(trailer, card::kTrailerKeyB, *result.key_b);
+  card::Block read{};
+  std::copy_n(at, card::kBlockSize, read.begin());
+  const card::Block trailer = card::MakeTrailer(result.key_a.value_or(card::KeyAOf(read)), card::AccessBytesOf(read),
+                                                result.key_b.value_or(card::KeyBOf(read)));
   std::copy(trailer.begin(), trailer.end(), at);
   return result;
-}
-
-std::string ListOf(const std::vector<int>& numbers) {
-  std::string text;
-  for (const int n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
-  return text;
 }
 
 int RunDump(const Arguments& args) {
@@ -128,7 +120,7 @@ int RunDump(const Arguments& args) {
   } else {
     std::cout << "Card " << card::HexText(card.uid) << " dumped to " << path << ": " << complete.size() << " of 16 sectors read\n";
     if (!partial.empty()) std::cout << "Sectors read in part: " << ListOf(partial) << '\n';
-    if (!unread.empty()) std::cout << "Sectors not read (no key worked; left zero in the file): " << ListOf(unread) << '\n';
+    if (!unread.empty()) std::cout << "Sectors not read (no key given could read them; left zero in the file): " << ListOf(unread) << '\n';
   }
   if (complete.size() == card::kSectorCount) return kExitOk;
   std::cerr << "mifare: the dump is incomplete: " << (unread.empty() ? "" : "sectors not read: " + ListOf(unread))

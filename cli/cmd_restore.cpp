@@ -15,6 +15,7 @@
 #include "dump_file.h"
 #include "hex_codec.h"
 #include "input_check.h"
+#include "number_list.h"
 #include "reader_session.h"
 #include "sector_trailer.h"
 
@@ -34,12 +35,6 @@ std::vector<Credential> CredentialsFor(const card::Block& trailer, const KeyChoi
   if (keys.UsesType(card::KeyType::B)) credentials.push_back({card::KeyBOf(trailer), card::KeyType::B});
   for (const Credential& c : keys.Credentials()) credentials.push_back(c);
   return credentials;
-}
-
-std::string ListOf(const std::vector<int>& numbers) {
-  std::string text;
-  for (const int n : numbers) text += (text.empty() ? "" : ", ") + std::to_string(n);
-  return text;
 }
 
 int RunRestore(const Arguments& args) {

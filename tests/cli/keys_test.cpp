@@ -27,7 +27,7 @@ TEST_F(CliKeys, LockedOutSectorIsReportedAndLeftZero) {
   const ToolResult r = Mifare({"dump", file.string()});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_TRUE(Contains(r.out, "15 of 16 sectors read"));
-  EXPECT_TRUE(Contains(r.out, "Sectors not read (no key worked; left zero in the file): 5"));
+  EXPECT_TRUE(Contains(r.out, "Sectors not read (no key given could read them; left zero in the file): 5"));
   EXPECT_TRUE(Contains(r.err, "sectors not read: 5"));
 
   const card::CardImage dump = card::LoadDumpFile(file);
