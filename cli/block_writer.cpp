@@ -4,13 +4,10 @@
 
 #include "access_conditions.h"
 #include "access_spec.h"
-#include "sector_trailer.h"
 #include "hex_codec.h"
+#include "sector_trailer.h"
 
 namespace tavik::cli {
-namespace {
-
-}  // namespace
 
 std::optional<std::string> VerifyTrailer(ReaderSession& session, int sector, const card::Block& written) {
   const int block = card::TrailerOf(sector);
@@ -29,11 +26,11 @@ std::optional<std::string> VerifyTrailer(ReaderSession& session, int sector, con
     return "block " + std::to_string(block) + " was written but cannot be read back with its new key " +
            KeyTypeName(used->type);
   }
-  const auto access = written.begin() + card::kTrailerAccess;
-  bool same = std::equal(access, access + 4, back.begin() + card::kTrailerAccess);
+  // Key A always reads as zeros; key B only where the new conditions show it.
+  bool same = card::AccessBytesOf(back) == card::AccessBytesOf(written);
   const auto codes = card::DecodeAccessBits(&written[card::kTrailerAccess]);
   if (codes && card::TrailerAllowsRead((*codes)[3], card::TrailerPart::kKeyB, used->type)) {
-    same = same && std::equal(written.begin() + card::kTrailerKeyB, written.end(), back.begin() + card::kTrailerKeyB);
+    same = same && card::KeyBOf(back) == card::KeyBOf(written);
   }
   if (!same) return "block " + std::to_string(block) + " reads back differently: " + card::HexText(back);
   return std::nullopt;
