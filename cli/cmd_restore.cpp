@@ -90,7 +90,7 @@ int RunRestore(const Arguments& args) {
               << ListOf(skipped) << '\n';
   }
   if (failed.empty()) return kExitOk;
-  std::cerr << "mifare: " << failed.size() << " blocks failed: " << ListOf(failed) << '\n';
+  std::cerr << "mifare: blocks not restored: " << ListOf(failed) << '\n';
   return kExitRefused;
 }
 

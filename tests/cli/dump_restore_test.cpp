@@ -132,7 +132,7 @@ TEST_F(CliDumpRestore, BlocksThatFailAreNamedAndTheRestIsRestored) {
 
   const ToolResult r = Mifare({"restore", file.string()});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_TRUE(Contains(r.err, "3 blocks failed: 8, 9, 10"));
+  EXPECT_TRUE(Contains(r.err, "blocks not restored: 8, 9, 10"));
   EXPECT_TRUE(Contains(r.err, "no key given authenticates sector 2"));
   EXPECT_EQ(reader_.GetBlock(4), BlockOf(card::LoadDumpFile(file), 4)) << "the other sectors are restored";
   EXPECT_EQ(reader_.GetBlock(9), Pattern(9));
