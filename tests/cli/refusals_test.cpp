@@ -103,6 +103,17 @@ TEST_F(CliRefusals, DeviceProblemsAreExplained) {
   }
 }
 
+TEST_F(CliRefusals, NoPermissionPointsToTheDialoutGroup) {
+  // The terminal is root's alone (mode 600); run the tool as nobody.
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  const ToolResult r = RunProgram("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", MIFARE_PATH,
+                                                       "info", "--device", reader_.SlavePath()});
+  if (r.exit_status == 126 || r.exit_status == 127) GTEST_SKIP() << "nobody cannot run the tool here: " << r.err;
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(Contains(r.err, "permission denied on " + reader_.SlavePath()));
+  EXPECT_TRUE(Contains(r.err, "dialout"));
+}
+
 TEST_F(CliRefusals, DeviceHeldByAnotherProcessIsNamedAsSuch) {
   // Hold the port as the library does when it has it open: with a lock.
   const int fd = open(reader_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
