@@ -9,22 +9,22 @@
 namespace tavik::cli {
 namespace {
 
-struct OptionSpec {
+struct OptionInfo {
   std::string_view name;
   bool takes_value;
 };
 
 // Every option of every subcommand.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"--port", true},   {"--device", true}, {"--key", true},      {"--keys", true},
     {"--key-type", true}, {"--block", true}, {"--new-a", true},   {"--new-b", true},
     {"--encode", true}, {"--json", false},  {"--trailer", false}, {"--trailers", false},
     {"--help", false},  {"--version", false},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+const OptionInfo* FindOption(std::string_view name) {
+  for (const OptionInfo& option : kOptions) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
@@ -61,9 +61,9 @@ Arguments ParseArguments(int argc, const char* const* argv) {
       inline_value = std::string(word.substr(eq + 1));
     }
     if (name == "-h") name = "--help";
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) throw UsageError("unknown option " + std::string(name) + " (see mifare --help)");
-    if (!spec->takes_value) {
+    const OptionInfo* option = FindOption(name);
+    if (option == nullptr) throw UsageError("unknown option " + std::string(name) + " (see mifare --help)");
+    if (!option->takes_value) {
       if (inline_value) throw UsageError(std::string(name) + " takes no value");
       args.options.emplace_back(std::string(name), "");
       continue;

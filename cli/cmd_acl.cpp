@@ -24,9 +24,9 @@ void PrintConditions(const card::DecodedAccess& access) {
 
 int RunAcl(const Arguments& args) {
   args.AllowOnly({"--encode"});
-  if (const auto spec = args.Value("--encode")) {
+  if (const auto codes_text = args.Value("--encode")) {
     args.ExpectPositionals(0, 0, "");
-    const card::AccessCodes codes = Required(card::ParseAccessSpec(*spec), "--encode");
+    const card::AccessCodes codes = Required(card::ParseAccessSpec(*codes_text), "--encode");
     const card::AccessBytes bytes = card::EncodeAccessBytes(codes);
     std::cout << card::HexText(bytes) << '\n';
     PrintConditions(card::DecodedAccess{codes, bytes[3]});
@@ -57,12 +57,12 @@ const Command kAclCommand = {
     "with their inverted copies are refused (exit status 2): a trailer holding\n"
     "them would lock its sector for ever.\n"
     "\n"
-    "mifare acl --encode SPEC builds the access bytes from four codes C1C2C3\n"
+    "mifare acl --encode CODES builds the access bytes from four codes C1C2C3\n"
     "(blocks 0, 1, 2, trailer), e.g. 000,000,000,001 gives FF078069, the\n"
     "transport configuration. It prints the 8 hexadecimal digits (with the\n"
     "general-purpose byte 69) on the first line, then the conditions in words.\n"
     "\n"
-    "  --encode SPEC   build access bytes from four codes\n",
+    "  --encode CODES  build access bytes from four codes C1C2C3,C1C2C3,...\n",
     RunAcl,
 };
 
