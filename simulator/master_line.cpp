@@ -94,9 +94,12 @@ bool MasterLine::Sleep(std::chrono::milliseconds how_long) {
 MasterLine::Read MasterLine::ReadByte(std::uint8_t& out, std::optional<std::chrono::milliseconds> timeout) {
   if (master_ < 0) return Read::kClosed;
   const auto end = timeout ? Clock::now() + *timeout : Clock::time_point::max();
-  for (;;) {
+  bool waited = false;  // false: the byte was queued before this call looked
+  for (;; waited = true) {
     int wait_ms = -1;
-    if (timeout) {
+    if (!waited) {
+      wait_ms = 0;
+    } else if (timeout) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
       if (left <= 0) return Read::kTimeout;
       wait_ms = static_cast<int>(left);
@@ -114,8 +117,10 @@ MasterLine::Read MasterLine::ReadByte(std::uint8_t& out, std::optional<std::chro
     return Read::kClosed;
   }
   if (pace_) {
-    // The byte cannot have crossed the line faster than the line carries bytes.
-    line_free_ = std::max(Clock::now(), line_free_ + kByteTime);
+    // The byte cannot have crossed the line faster than the line carries
+    // bytes. One already queued followed the byte before it back to back,
+    // however late this thread woke up; one waited for set off just now.
+    line_free_ = (waited ? std::max(Clock::now(), line_free_) : line_free_) + kByteTime;
     std::this_thread::sleep_until(line_free_);
   }
   return Read::kByte;
@@ -124,8 +129,14 @@ MasterLine::Read MasterLine::ReadByte(std::uint8_t& out, std::optional<std::chro
 bool MasterLine::Write(std::span<const std::uint8_t> bytes) {
   if (master_ < 0) return false;
   if (!pace_) return WriteNow(bytes.data(), bytes.size());
+  // Each byte is due one byte time after the one before, not after this
+  // thread's late wake-up, so the line keeps its rate over a long reply.
+  // The reply starts when the reader is ready; a wake-up only a little
+  // late is this thread's, not the reader's, and is not charged to the line.
+  const auto now = Clock::now();
+  if (now - line_free_ > kByteTime) line_free_ = now;
   for (const std::uint8_t& b : bytes) {
-    line_free_ = std::max(Clock::now(), line_free_) + kByteTime;
+    line_free_ += kByteTime;
     std::this_thread::sleep_until(line_free_);
     if (!WriteNow(&b, 1)) return false;
   }

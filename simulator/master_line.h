@@ -35,6 +35,7 @@ class MasterLine {
   // Closes the terminal for good: the host then sees the line gone.
   void Close();
   bool Closed() const { return master_ < 0; }
+  bool Paced() const { return pace_; }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -1,5 +1,7 @@
 #include "virtual_reader.h"
 
+#include <sys/prctl.h>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -54,6 +56,9 @@ struct VirtualReader::Impl {
 };
 
 void VirtualReader::Impl::Serve() {
+  // A paced line sleeps once a byte; the default 50 us of timer slack on
+  // each wake-up would be a twentieth of every byte time.
+  if (line.Paced()) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   bool have_stx = false;
   for (;;) {
     if (!have_stx) {
