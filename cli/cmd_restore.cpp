@@ -28,11 +28,26 @@ card::Block BlockOf(const card::CardImage& image, int block) {
   return data;
 }
 
-// The dump's own keys for the sector first, then the keys given.
-std::vector<Credential> CredentialsFor(const card::Block& trailer, const KeyChoice& keys) {
+// The keys the dump found for the sector, as its trailer in the file holds them.
+std::vector<Credential> DumpCredentials(const card::Block& trailer, const KeyChoice& keys) {
   std::vector<Credential> credentials;
   if (keys.UsesType(card::KeyType::A)) credentials.push_back({card::KeyAOf(trailer), card::KeyType::A});
   if (keys.UsesType(card::KeyType::B)) credentials.push_back({card::KeyBOf(trailer), card::KeyType::B});
+  return credentials;
+}
+
+// Where the dump's own keys still open the sector, they alone write it: a
+// data block they cannot write is one they could not read (on this card a
+// key that may write a block may also read it), so the file holds zeros for
+// it, not the card's data, and it must fail rather than be zeroed by another
+// key. Where they do not open it (another card, or keys changed since), the
+// keys given, or the public defaults, take over.
+std::vector<Credential> CredentialsFor(ReaderSession& session, int sector, const card::Block& trailer,
+                                       const KeyChoice& keys) {
+  std::vector<Credential> credentials = DumpCredentials(trailer, keys);
+  for (const Credential& c : credentials) {
+    if (session.Authenticate(sector, c)) return credentials;
+  }
   for (const Credential& c : keys.Credentials()) credentials.push_back(c);
   return credentials;
 }
@@ -69,7 +84,8 @@ int RunRestore(const Arguments& args) {
   std::vector<int> failed;
   for (int sector = 0; sector < card::kSectorCount; ++sector) {
     if (std::find(skipped.begin(), skipped.end(), sector) != skipped.end()) continue;
-    const std::vector<Credential> credentials = CredentialsFor(BlockOf(image, card::TrailerOf(sector)), keys);
+    const std::vector<Credential> credentials =
+        CredentialsFor(session, sector, BlockOf(image, card::TrailerOf(sector)), keys);
     // The trailer last: it may change the keys the data blocks need.
     for (int i = 0; i < card::kBlocksPerSector; ++i) {
       const int block = sector * card::kBlocksPerSector + i;
@@ -103,8 +119,9 @@ const Command kRestoreCommand = {
     "\n"
     "Writes the data blocks of FILE (a 1024-byte .mfd dump) to the card and reads\n"
     "each back. Block 0 (UID and manufacturer data) is never written. Each\n"
-    "sector is opened with the keys in the dump's own trailer first, then with\n"
-    "the keys given (or the public defaults).\n"
+    "sector is opened with the keys in the dump's own trailer; only where they\n"
+    "no longer open it are the keys given (or the public defaults) tried, so a\n"
+    "block the dump could not read is reported, never overwritten with zeros.\n"
     "A sector whose trailer in the file holds no valid access bits (a dump leaves\n"
     "a sector it could not read all zero) is skipped and named, rather than\n"
     "overwritten with zeros.\n"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "access_conditions.h"
 #include "cli_fixture.h"
 #include "dump_file.h"
 #include "value_block.h"
@@ -152,6 +153,31 @@ TEST_F(CliDumpRestore, SectorTheDumpCouldNotReadIsNotOverwrittenWithZeros) {
   EXPECT_TRUE(Contains(r.out, "skipped"));
   EXPECT_EQ(reader_.GetBlock(21), Pattern(21));
   EXPECT_EQ(reader_.GetBlock(23), trailer);
+}
+
+// Block 9 may be read and written with key B alone, and the dump knew only
+// key A: the file holds zeros for it. A key B given to the restore later
+// must not write those zeros over the card's data.
+TEST_F(CliDumpRestore, BlockTheDumpCouldNotReadIsNotOverwrittenWithZeros) {
+  const card::Key key_b = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+  card::Block trailer = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x69};
+  const auto access = card::EncodeAccessBits({0b000, 0b011, 0b000, 0b011});
+  std::copy(access.begin(), access.end(), trailer.begin() + card::kTrailerAccess);
+  std::copy(key_b.begin(), key_b.end(), trailer.begin() + card::kTrailerKeyB);
+  reader_.SetBlock(11, trailer);
+  reader_.SetBlock(9, Pattern(9));
+  const fs::path file = Path("card.mfd");
+  const ToolResult dump = Mifare({"dump", file.string()});
+  ASSERT_EQ(dump.exit_status, 1);
+  EXPECT_TRUE(Contains(dump.out, "Sectors read in part: 2"));
+  ASSERT_EQ(BlockOf(card::LoadDumpFile(file), 9), card::Block{});
+  reader_.SetBlock(8, Pattern(8));
+
+  const ToolResult r = Mifare({"restore", file.string(), "--key", "112233445566"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(Contains(r.err, "blocks not restored: 9"));
+  EXPECT_EQ(reader_.GetBlock(9), Pattern(9));
+  EXPECT_EQ(reader_.GetBlock(8), BlockOf(card::LoadDumpFile(file), 8)) << "what the dump read is restored";
 }
 
 TEST_F(CliDumpRestore, RestoreRefusesFilesThatAreNotDumps) {
