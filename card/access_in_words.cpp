@@ -1,7 +1,7 @@
 #include "access_in_words.h"
 
 #include "access_conditions.h"
-#include "access_spec.h"
+#include "access_text.h"
 #include "hex_codec.h"
 #include "sector_trailer.h"
 

@@ -2,7 +2,7 @@
 // key B (10..15).
 #pragma once
 
-#include "access_spec.h"
+#include "access_text.h"
 #include "card_image.h"
 
 namespace tavik::card {

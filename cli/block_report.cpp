@@ -5,7 +5,7 @@
 
 #include "access_conditions.h"
 #include "access_in_words.h"
-#include "access_spec.h"
+#include "access_text.h"
 #include "hex_codec.h"
 
 namespace tavik::cli {

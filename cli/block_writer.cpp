@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "access_conditions.h"
-#include "access_spec.h"
+#include "access_text.h"
 #include "hex_codec.h"
 #include "sector_trailer.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "access_in_words.h"
-#include "access_spec.h"
+#include "access_text.h"
 #include "cli_error.h"
 #include "commands.h"
 #include "hex_codec.h"
@@ -26,7 +26,7 @@ int RunAcl(const Arguments& args) {
   args.AllowOnly({"--encode"});
   if (const auto codes_text = args.Value("--encode")) {
     args.ExpectPositionals(0, 0, "");
-    const card::AccessCodes codes = Required(card::ParseAccessSpec(*codes_text), "--encode");
+    const card::AccessCodes codes = Required(card::ParseAccessCodes(*codes_text), "--encode");
     const card::AccessBytes bytes = card::EncodeAccessBytes(codes);
     std::cout << card::HexText(bytes) << '\n';
     PrintConditions(card::DecodedAccess{codes, bytes[3]});
@@ -35,7 +35,7 @@ int RunAcl(const Arguments& args) {
   args.ExpectPositionals(1, 1, "HEX8 (the four access bytes, e.g. FF078069) or --encode");
   const std::string& text = args.positionals[0];
   const card::DecodedAccess access = Required(card::DecodeAccessHex(text), "");
-  std::cout << card::AccessSpecText(access.codes) << '\n';
+  std::cout << card::AccessCodesText(access.codes) << '\n';
   PrintConditions(access);
   return kExitOk;
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "access_spec.h"
+#include "access_text.h"
 #include "hex_codec.h"
 #include "sector_trailer.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 struct Known {
   AccessBytes bytes;
-  const char* spec;  // blocks 0, 1, 2, trailer
+  const char* codes_text;  // blocks 0, 1, 2, trailer
 };
 
 // Byte 6 = ~C2 ~C1, byte 7 = C1 ~C3, byte 8 = C3 C2 (a nibble each, bit n = block n).
@@ -32,14 +32,14 @@ constexpr Known kKnown[] = {
 
 TEST(AccessBits, KnownCombinationsEncodeAndDecode) {
   for (const Known& k : kKnown) {
-    SCOPED_TRACE(k.spec);
-    const auto codes = ParseAccessSpec(k.spec);
+    SCOPED_TRACE(k.codes_text);
+    const auto codes = ParseAccessCodes(k.codes_text);
     ASSERT_TRUE(codes) << codes.error;
     EXPECT_EQ(EncodeAccessBytes(*codes, k.bytes[3]), k.bytes);
 
     const auto decoded = DecodeAccessBytes(k.bytes);
     ASSERT_TRUE(decoded) << decoded.error;
-    EXPECT_EQ(AccessSpecText(decoded->codes), k.spec);
+    EXPECT_EQ(AccessCodesText(decoded->codes), k.codes_text);
     EXPECT_EQ(decoded->general_purpose, k.bytes[3]);
   }
 }
@@ -52,12 +52,12 @@ TEST(AccessBits, EveryCodeAtEveryPositionRoundTrips) {
   for (int all = 0; all < 8 * 8 * 8 * 8; ++all) {
     const AccessCodes codes = {static_cast<std::uint8_t>(all & 7), static_cast<std::uint8_t>(all >> 3 & 7),
                                static_cast<std::uint8_t>(all >> 6 & 7), static_cast<std::uint8_t>(all >> 9 & 7)};
-    const std::string spec = AccessSpecText(codes);
+    const std::string text = AccessCodesText(codes);
     const auto decoded = DecodeAccessBytes(EncodeAccessBytes(codes, 0x5A));
-    ASSERT_TRUE(decoded) << spec << ": " << decoded.error;
-    ASSERT_EQ(decoded->codes, codes) << spec;
-    const auto parsed = ParseAccessSpec(spec);
-    ASSERT_TRUE(parsed && *parsed == codes) << spec;
+    ASSERT_TRUE(decoded) << text << ": " << decoded.error;
+    ASSERT_EQ(decoded->codes, codes) << text;
+    const auto parsed = ParseAccessCodes(text);
+    ASSERT_TRUE(parsed && *parsed == codes) << text;
   }
 }
 
@@ -71,7 +71,7 @@ TEST(AccessBits, EverySingleBitFlipIsRefusedAndNamed) {
         AccessBytes broken = k.bytes;
         broken[byte] = static_cast<std::uint8_t>(broken[byte] ^ (1 << bit));
         const auto decoded = DecodeAccessBytes(broken);
-        ASSERT_FALSE(decoded) << k.spec << " byte " << byte << " bit " << bit;
+        ASSERT_FALSE(decoded) << k.codes_text << " byte " << byte << " bit " << bit;
         const std::string expected = std::string(kC[byte][bit < 4 ? 1 : 0]) + " of " + kBlock[bit % 4];
         EXPECT_EQ(decoded.error, "invalid access bits " + HexText(broken) +
                                      ": the inverted copy disagrees for " + expected);
@@ -103,7 +103,7 @@ TEST(AccessBits, MessageListsEveryDisagreeingBit) {
 TEST(AccessBits, HexTextDecodes) {
   const auto decoded = DecodeAccessHex("ff 07 80 69");
   ASSERT_TRUE(decoded) << decoded.error;
-  EXPECT_EQ(AccessSpecText(decoded->codes), "000,000,000,001");
+  EXPECT_EQ(AccessCodesText(decoded->codes), "000,000,000,001");
 
   EXPECT_EQ(DecodeAccessHex("FF0780").error,
             "bad access bytes: wrong length: expected 4 bytes (8 hex digits), got 6 hex digits");
@@ -111,13 +111,13 @@ TEST(AccessBits, HexTextDecodes) {
   EXPECT_NE(DecodeAccessHex("FF078169").error.find("invalid access bits FF078169"), std::string::npos);
 }
 
-TEST(AccessSpec, SpacesAroundGroupsAreAllowed) {
-  const auto codes = ParseAccessSpec(" 110, 110 ,110 ,\t011 ");
+TEST(AccessCodesText, SpacesAroundGroupsAreAllowed) {
+  const auto codes = ParseAccessCodes(" 110, 110 ,110 ,\t011 ");
   ASSERT_TRUE(codes) << codes.error;
   EXPECT_EQ(*codes, (AccessCodes{6, 6, 6, 3}));
 }
 
-TEST(AccessSpec, BadTextSaysWhichGroupAndWhichCharacter) {
+TEST(AccessCodesText, BadTextSaysWhichGroupAndWhichCharacter) {
   const struct {
     const char* text;
     const char* error;
@@ -134,7 +134,7 @@ TEST(AccessSpec, BadTextSaysWhichGroupAndWhichCharacter) {
       {"000,000,,001", "group 3 (block 2) has 0 digits; a group is three digits C1C2C3, each 0 or 1"},
   };
   for (const auto& c : kCases) {
-    const auto codes = ParseAccessSpec(c.text);
+    const auto codes = ParseAccessCodes(c.text);
     EXPECT_FALSE(codes) << c.text;
     EXPECT_EQ(codes.error, c.error) << c.text;
   }

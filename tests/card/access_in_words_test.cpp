@@ -5,7 +5,7 @@
 #include <string>
 
 #include "access_in_words.h"
-#include "access_spec.h"
+#include "access_text.h"
 #include "sector_trailer.h"
 
 namespace tavik::card {
@@ -70,7 +70,7 @@ TEST(AccessInWords, SummaryOfATransportTrailer) {
 }
 
 TEST(AccessInWords, SummaryOfMixedCodesNamesEachBlock) {
-  const auto codes = ParseAccessSpec("110,010,101,011");
+  const auto codes = ParseAccessCodes("110,010,101,011");
   ASSERT_TRUE(codes);
   const Block trailer = MakeTrailer({1, 2, 3, 4, 5, 6}, EncodeAccessBytes(*codes, 0x00), {6, 5, 4, 3, 2, 1});
   const std::string summary = TrailerSummary(trailer);

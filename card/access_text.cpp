@@ -1,4 +1,4 @@
-#include "access_spec.h"
+#include "access_text.h"
 
 #include <vector>
 
@@ -22,7 +22,7 @@ std::string GroupName(int group) {
 
 }  // namespace
 
-Result<AccessCodes> ParseAccessSpec(std::string_view text) {
+Result<AccessCodes> ParseAccessCodes(std::string_view text) {
   using R = Result<AccessCodes>;
   std::vector<std::string_view> groups;
   for (;;) {
@@ -58,7 +58,7 @@ std::string CodeText(std::uint8_t code) {
           static_cast<char>('0' + (code & 1))};
 }
 
-std::string AccessSpecText(const AccessCodes& codes) {
+std::string AccessCodesText(const AccessCodes& codes) {
   return CodeText(codes[0]) + "," + CodeText(codes[1]) + "," + CodeText(codes[2]) + "," + CodeText(codes[3]);
 }
 

@@ -1,6 +1,6 @@
 // Access bits as the user types them and as a trailer holds them.
 //
-// A text spec is four groups of three 0/1 digits, C1C2C3 each, for blocks 0,
+// An access text is four groups of three 0/1 digits, C1C2C3 each, for blocks 0,
 // 1, 2 and the trailer: "000,000,000,001" is the transport configuration.
 // The access bytes are bytes 6..9 of a trailer: three bytes of access bits
 // (each bit also kept inverted) and the general-purpose byte.
@@ -24,8 +24,8 @@ inline constexpr AccessBytes kTransportAccessBytes = {0xFF, 0x07, 0x80, 0x69};
 inline constexpr std::uint8_t kTransportGeneralPurpose = 0x69;
 
 // "C1C2C3,C1C2C3,C1C2C3,C1C2C3"; spaces around a group are allowed.
-Result<AccessCodes> ParseAccessSpec(std::string_view text);
-std::string AccessSpecText(const AccessCodes& codes);  // "000,000,000,001"
+Result<AccessCodes> ParseAccessCodes(std::string_view text);
+std::string AccessCodesText(const AccessCodes& codes);  // "000,000,000,001"
 std::string CodeText(std::uint8_t code);               // "001"
 
 AccessBytes EncodeAccessBytes(const AccessCodes& codes,
