@@ -1,25 +1,4 @@
 // Pelcard: reads and writes Mifare I cards through a serial card reader.
-#include <QApplication>
-#include <cstddef>
+#include "pelcard_start.h"
 
-#include "chinese_translation.h"
-#include "import_table.h"
-#include "mifare1.h"
-
-int main(int argc, char *argv[]) {
-  // Every imported library function is bound when the program loads.
-  std::size_t importCount = 0;
-  ImportedFunctions(importCount);
-
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Pelcard"));
-  InstallChineseTranslation(application);
-
-  TForm1_MIfare1 Form1_MIfare1;
-  // The help window may still be open: closing the main window ends the
-  // program all the same.
-  QObject::connect(&Form1_MIfare1, &TForm1_MIfare1::Closed, &application, &QApplication::quit,
-                   Qt::QueuedConnection);
-  Form1_MIfare1.show();
-  return QApplication::exec();
-}
+int main(int argc, char *argv[]) { return RunPelcard(argc, argv); }
