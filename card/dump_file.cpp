@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "regular_file.h"
 
 namespace tavik::card {
 namespace {
@@ -20,28 +22,35 @@ std::string Message(const std::filesystem::path& path, const std::string& what) 
 
 Result<CardImage> ReadDumpFile(const std::filesystem::path& path) {
   using R = Result<CardImage>;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return R::Fail(Message(path, "is a directory, not a card dump"));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return R::Fail(Message(path, std::strerror(errno)));
+  const auto data = ReadRegularFile(path, kCardSize, "card dump", "");
+  if (!data) return R::Fail(Message(path, data.error));
+  if (data->size() != kCardSize) return R::Fail(Message(path, "not a card dump: a dump holds exactly 1024 bytes"));
   CardImage image{};
-  in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  const auto got = in.gcount();
-  const bool more = in.peek() != std::char_traits<char>::eof();
-  if (got != static_cast<std::streamsize>(image.size()) || more) {
-    return R::Fail(Message(path, "not a card dump: a dump holds exactly 1024 bytes"));
-  }
+  std::copy(data->begin(), data->end(), image.begin());
   return R::Ok(image);
 }
 
-Result<Done> WriteDumpFile(const std::filesystem::path& path, const CardImage& image) {
+Result<Done> WriteDumpFile(const std::filesystem::path& requested, const CardImage& image) {
   using R = Result<Done>;
+  // A link is followed: the file it names is replaced, the link stays.
+  std::filesystem::path path = requested;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(requested, ec)) {
+    if (auto target = std::filesystem::canonical(requested, ec); !ec) path = std::move(target);
+  }
+  // Renaming over a device or a FIFO would replace it (as root, /dev/null
+  // itself) with a file: only a regular file is ever replaced.
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    return R::Fail(Message(requested, "cannot write the dump: it is not a regular file (a device, a FIFO or a directory)"));
+  }
   std::string tmp = path.string() + ".XXXXXX";
   const int fd = mkstemp(tmp.data());
-  if (fd < 0) return R::Fail(Message(path, std::string("cannot create a temporary file: ") + std::strerror(errno)));
-  // Keep the permissions of the file being replaced (mkstemp makes it private).
-  struct stat old {};
-  fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  if (fd < 0) return R::Fail(Message(requested, std::string("cannot create a temporary file: ") + std::strerror(errno)));
+  // Keep the permissions of the file being replaced; a new one holds the
+  // card's keys, so it is private, as mkstemp made it.
+  if (exists) fchmod(fd, old.st_mode & 07777);
   int err = 0;
   std::size_t done = 0;
   while (done < image.size() && err == 0) {
@@ -59,7 +68,13 @@ Result<Done> WriteDumpFile(const std::filesystem::path& path, const CardImage& i
   if (err == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
     unlink(tmp.c_str());
-    return R::Fail(Message(path, std::string("cannot write the dump: ") + std::strerror(err)));
+    return R::Fail(Message(requested, std::string("cannot write the dump: ") + std::strerror(err)));
+  }
+  // The rename itself reaches the disk with its directory.
+  if (const int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return R::Ok(Done{});
 }

@@ -1,13 +1,10 @@
 #include "key_list.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 #include "hex_codec.h"
+#include "regular_file.h"
 
 namespace tavik::card {
 namespace {
@@ -52,16 +49,10 @@ Result<std::vector<Key>> ParseKeyList(std::string_view text) {
 Result<std::vector<Key>> ReadKeyFile(const std::filesystem::path& path) {
   using R = Result<std::vector<Key>>;
   const auto fail = [&](const std::string& why) { return R::Fail(path.string() + ": " + why); };
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return fail("is a directory, not a key file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::string("cannot open the key file: ") + std::strerror(errno));
-  std::string text(kMaxKeyFileSize + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return fail("cannot read the key file");
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxKeyFileSize) return fail("too large for a key file (more than 1 MiB)");
-  auto keys = ParseKeyList(text);
+  const auto text = ReadRegularFile(path, kMaxKeyFileSize, "key file", "cannot open the key file: ");
+  if (!text) return fail(text.error);
+  if (text->size() > kMaxKeyFileSize) return fail("too large for a key file (more than 1 MiB)");
+  auto keys = ParseKeyList(*text);
   if (!keys) return fail(keys.error);
   return keys;
 }

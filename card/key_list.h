@@ -19,7 +19,8 @@ Result<Key> ParseKey(std::string_view text);
 // with its line number only: the file holds secrets, so no message repeats
 // its content. A file without any key is refused too.
 Result<std::vector<Key>> ParseKeyList(std::string_view text);
-// Reads a key file (at most 1 MiB) and parses it as above; messages start
+// Reads a key file (a regular file of at most 1 MiB; a FIFO or a device is
+// refused rather than waited on) and parses it as above; messages start
 // with the path.
 Result<std::vector<Key>> ReadKeyFile(const std::filesystem::path& path);
 

@@ -1,0 +1,58 @@
+#include "regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tavik::card {
+namespace {
+
+const char* NonRegularKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+}  // namespace
+
+Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit, std::string_view kind,
+                                    std::string_view open_failure) {
+  using R = Result<std::string>;
+  // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return R::Fail(std::string(open_failure) + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return R::Fail(std::string(open_failure) + std::strerror(error));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return R::Fail("is " + std::string(NonRegularKind(info.st_mode)) + ", not a " + std::string(kind));
+  }
+  std::string data(limit + 1, '\0');
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int error = errno;
+      ::close(fd);
+      return R::Fail("cannot read the " + std::string(kind) + ": " + std::strerror(error));
+    }
+  }
+  ::close(fd);
+  data.resize(done);
+  return R::Ok(std::move(data));
+}
+
+}  // namespace tavik::card
