@@ -72,6 +72,7 @@ int RunDump(const Arguments& args) {
   args.ExpectPositionals(1, 1, "FILE (the dump to write)");
   const std::string path = args.positionals[0];
   const KeyChoice keys = KeyChoiceFrom(args);
+  CheckDumpTarget(path);
   const bool progress = ::isatty(STDERR_FILENO) == 1;
 
   ReaderSession session(PortChoiceFrom(args));

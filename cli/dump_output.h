@@ -8,6 +8,11 @@
 
 namespace tavik::cli {
 
+// Before the card is read: a usage error for a FILE that can never hold the
+// dump (empty, a device, a FIFO or a directory, or in a folder that does
+// not exist), so that no card is read for nothing.
+void CheckDumpTarget(const std::string& path);
+
 // Throws a refusal when the file cannot be written; an existing file keeps its mode.
 void SavePrivateDump(const std::string& path, const card::CardImage& image);
 

@@ -197,6 +197,36 @@ TEST_F(CliDumpRestore, RestoreRefusesFilesThatAreNotDumps) {
   EXPECT_TRUE(reader_.Log().empty()) << "nothing was sent";
 }
 
+TEST_F(CliDumpRestore, FilesThatAreNotRegularFilesAreRefusedBeforeTheCardIsRead) {
+  // Nobody writes to or reads from the FIFO: waiting on it would never end.
+  const fs::path fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } rows[] = {
+      {{"dump", fifo.string()}, fifo.string() + " is not a regular file"},
+      {{"dump", dir_.string()}, dir_.string() + " is not a regular file"},
+      {{"dump", Path("no-such-folder").string() + "/card.mfd"}, "the folder " + Path("no-such-folder").string() + " does not exist"},
+      {{"dump", ""}, "FILE is empty"},
+      {{"restore", fifo.string()}, fifo.string() + ": is a FIFO, not a card dump"},
+      {{"restore", "/dev/zero"}, "/dev/zero: is a device, not a card dump"},
+      {{"read", "1", "--keys", fifo.string()}, fifo.string() + ": is a FIFO, not a key file"},
+      {{"dump", Path("card.mfd").string(), "--keys", "/dev/zero"}, "/dev/zero: is a device, not a key file"},
+  };
+  for (const auto& row : rows) {
+    const ToolResult r = Mifare(row.args);
+    EXPECT_EQ(r.exit_status, 2) << row.says << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, row.says));
+    EXPECT_EQ(r.out, "") << row.says;
+  }
+  EXPECT_TRUE(reader_.Log().empty()) << "nothing was sent";
+  struct stat info {};
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was not replaced";
+  EXPECT_FALSE(fs::exists(Path("card.mfd")));
+}
+
 // The walkthrough of the README, with the mifare-sim program keeping its card in a file.
 TEST(CliWithMifareSim, EditedDumpReachesTheSimulatorsCardFile) {
   const fs::path dir = fs::temp_directory_path() / ("mifare-cli-sim-" + std::to_string(getpid()));
