@@ -59,6 +59,18 @@ TEST_F(CliJson, DumpSummaryNamesTheSectorsNotRead) {
   EXPECT_TRUE(Contains(r.err, "sectors not read: 9"));
 }
 
+TEST_F(CliJson, FileNamesWithQuotesControlsAndBytesThatAreNotUtf8StayValidJson) {
+  // A file name may hold any byte but '/' and NUL.
+  const std::string name = std::string("a \"dump\"\\\ttab\nline \xC3\xA9t\xC3\xA9 \xFF\xC3 end.mfd");
+  const fs::path file = Path(name);
+  const ToolResult r = Mifare({"dump", file.string(), "--json"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out.find('\xFF'), std::string::npos) << "raw bytes that are not UTF-8 are replaced";
+  const QJsonObject dump = Parse(r);
+  EXPECT_EQ(dump["file"].toString(), QString::fromUtf8(file.string()));
+  EXPECT_TRUE(dump["file"].toString().contains(QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end")));
+}
+
 TEST_F(CliJson, ValueGet) {
   const QJsonObject value = Parse(Mifare({"value", "6", "get", "--json"}));
   EXPECT_EQ(value["value"].toInt(), 100);
