@@ -56,12 +56,21 @@ int Run(int argc, const char* const* argv) {
   throw UsageError("unknown command '" + args.command + "' (see mifare --help)");
 }
 
+// Output that could not be written (a full disk, a closed pipe) is a
+// failure: a script must not take a lost result for a done one.
+int CheckedOutput(int status) {
+  std::cout.flush();
+  if (std::cout || status != kExitOk) return status;
+  std::cerr << "mifare: cannot write to standard output\n";
+  return kExitRefused;
+}
+
 }  // namespace
 }  // namespace tavik::cli
 
 int main(int argc, char** argv) {
   try {
-    return tavik::cli::Run(argc, argv);
+    return tavik::cli::CheckedOutput(tavik::cli::Run(argc, argv));
   } catch (const tavik::cli::CliError& error) {
     std::cerr << "mifare: " << error.what() << '\n';
     return error.ExitStatus();

@@ -1,4 +1,6 @@
 // Help texts, and the three ways of naming the port.
+#include <unistd.h>
+
 #include "cli_fixture.h"
 
 namespace tavik::cli_test {
@@ -22,6 +24,19 @@ TEST_F(CliUsage, HelpOfTheToolAndOfEachCommand) {
   EXPECT_EQ(bare.exit_status, 2);
   EXPECT_EQ(bare.out, "");
   EXPECT_TRUE(Contains(bare.err, "Usage: mifare"));
+}
+
+TEST_F(CliUsage, OutputThatCannotBeWrittenIsAFailure) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "needs /dev/full";
+  // Standard output on a full device: the result is lost, so the tool says so.
+  for (const char* args : {"acl FF078069", "--help"}) {
+    const ToolResult r = RunProgram("/bin/sh", {"-c", std::string("\"$0\" ") + args + " > /dev/full", MIFARE_PATH});
+    EXPECT_EQ(r.exit_status, 1) << args;
+    EXPECT_TRUE(Contains(r.err, "cannot write to standard output")) << args;
+  }
+  // Bad usage keeps its own status.
+  const ToolResult bad = RunProgram("/bin/sh", {"-c", "\"$0\" acl FF078169 > /dev/full", MIFARE_PATH});
+  EXPECT_EQ(bad.exit_status, 2);
 }
 
 TEST_F(CliUsage, PortByNumberSearchAndDevice) {
