@@ -15,6 +15,15 @@ std::span<const std::uint8_t> Part(const card::Block& b, int offset, int size) {
   return std::span<const std::uint8_t>(b).subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
 }
 
+// A block's conditions in words. Block 0 is written once, at the factory:
+// its access bits do not make it writable.
+std::string BlockWords(int block, std::uint8_t code) {
+  if (card::IsTrailer(block)) return card::TrailerWords(code);
+  std::string words = card::DataBlockWords(code);
+  if (block == 0) words += "; block 0 (UID and manufacturer data) is read-only whatever its access bits say";
+  return words;
+}
+
 }  // namespace
 
 void PrintBlockLine(std::ostream& out, int block, const card::Block& data) {
@@ -40,7 +49,7 @@ void PrintTrailer(std::ostream& out, int sector, const card::Block& trailer, car
     const int block = sector * card::kBlocksPerSector + i;
     const std::uint8_t code = (*codes)[static_cast<std::size_t>(i)];
     out << "  block " << std::setw(2) << block << " [" << card::CodeText(code) << "]  "
-        << (i == 3 ? card::TrailerWords(code) : card::DataBlockWords(code)) << '\n';
+        << BlockWords(block, code) << '\n';
   }
 }
 
@@ -67,7 +76,7 @@ void WriteTrailerJson(JsonWriter& json, int sector, const card::Block& trailer) 
       json.BeginObject();
       json.Key("block").Number(sector * card::kBlocksPerSector + i);
       json.Key("code").String(card::CodeText(code));
-      json.Key("text").String(i == 3 ? card::TrailerWords(code) : card::DataBlockWords(code));
+      json.Key("text").String(BlockWords(sector * card::kBlocksPerSector + i, code));
       json.EndObject();
     }
     json.EndArray();

@@ -71,6 +71,16 @@ TEST_F(CliJson, FileNamesWithQuotesControlsAndBytesThatAreNotUtf8StayValidJson) 
   EXPECT_TRUE(dump["file"].toString().contains(QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end")));
 }
 
+TEST_F(CliJson, BlockZeroIsReadOnlyInWordsWhateverItsAccessBits) {
+  const QJsonObject read = Parse(Mifare({"read", "0", "--json"}));
+  const QJsonArray conditions = read["trailer"].toObject()["conditions"].toArray();
+  ASSERT_EQ(conditions.size(), 4);
+  EXPECT_TRUE(conditions[0].toObject()["text"].toString().endsWith("block 0 (UID and manufacturer data) is read-only whatever its access bits say"));
+  EXPECT_FALSE(conditions[1].toObject()["text"].toString().contains("read-only"));
+  const ToolResult text = Mifare({"read", "0"});
+  EXPECT_TRUE(Contains(text.out, "decrement/transfer/restore: key A|B; block 0 (UID and manufacturer data) is read-only"));
+}
+
 TEST_F(CliJson, ValueGet) {
   const QJsonObject value = Parse(Mifare({"value", "6", "get", "--json"}));
   EXPECT_EQ(value["value"].toInt(), 100);
