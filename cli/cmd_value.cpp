@@ -66,7 +66,7 @@ std::int32_t ReadValue(ReaderSession& session, int block, const std::vector<Cred
   if (!read.done) throw Refused(ReaderSession::DescribeOutcome(read, sector, "read block " + std::to_string(block)));
   const auto check = card::CheckValueBlock(data);
   if (!check) {
-    throw Refused("block " + std::to_string(block) + " is not a value block (" + check.error + "): " + card::HexText(data));
+    throw Refused("block " + std::to_string(block) + " is " + check.error + "; it holds " + card::HexText(data));
   }
   return check->value;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli_fixture.h"
+#include "hex_codec.h"
 #include "value_block.h"
 
 namespace tavik::cli_test {
@@ -44,7 +45,8 @@ TEST_F(CliValue, GetChecksTheWholeFormat) {
   reader_.SetBlock(6, broken);
   const ToolResult r = Mifare({"value", "6", "get"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_TRUE(Contains(r.err, "block 6 is not a value block"));
+  EXPECT_TRUE(Contains(r.err, "block 6 is not a value block: bytes 8-11 do not repeat the value in bytes 0-3; it holds " +
+                                  card::HexText(broken)));
   EXPECT_EQ(r.out, "");
 
   const ToolResult text = Mifare({"value", "4", "inc", "1"});
