@@ -3,6 +3,7 @@
 // block 0.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,28 @@ std::vector<Credential> CredentialsFor(ReaderSession& session, int sector, const
   return credentials;
 }
 
+// A dump holds zeros for a key it did not find, as the card shows a hidden
+// key. Written back, such a trailer would replace the card's real key with
+// zeros; it is written only where zeros is the key that opens the sector now.
+std::optional<std::string> UnknownKeyRefusal(ReaderSession& session, int sector, const card::Block& trailer) {
+  const auto zeros = [](const card::Key& key) {
+    return std::all_of(key.begin(), key.end(), [](std::uint8_t b) { return b == 0; });
+  };
+  const auto codes = card::DecodeAccessBits(&trailer[card::kTrailerAccess]);
+  const bool key_b_hidden = codes && !card::KeyBReadable((*codes)[3]);
+  std::string unknown;
+  if (zeros(card::KeyAOf(trailer)) && !session.Authenticate(sector, {card::KeyAOf(trailer), card::KeyType::A})) {
+    unknown = "key A";
+  } else if (key_b_hidden && zeros(card::KeyBOf(trailer)) &&
+             !session.Authenticate(sector, {card::KeyBOf(trailer), card::KeyType::B})) {
+    unknown = "key B";
+  }
+  if (unknown.empty()) return std::nullopt;
+  return "block " + std::to_string(card::TrailerOf(sector)) + " not restored: the dump does not hold " + unknown +
+         " of sector " + std::to_string(sector) + " (zeros in the file, and 000000000000 does not open the sector); " +
+         "written, it would replace the card's " + unknown + " with zeros";
+}
+
 int RunRestore(const Arguments& args) {
   args.AllowOnly({"--port", "--device", "--key", "--keys", "--key-type", "--trailers"});
   args.ExpectPositionals(1, 1, "FILE (the dump to write back)");
@@ -90,8 +113,10 @@ int RunRestore(const Arguments& args) {
     for (int i = 0; i < card::kBlocksPerSector; ++i) {
       const int block = sector * card::kBlocksPerSector + i;
       if (block == 0 || (card::IsTrailer(block) && !trailers)) continue;
-      if (const auto note = ZeroKeyANote(block, BlockOf(image, block))) std::cerr << "mifare: " << *note << '\n';
-      if (const auto error = WriteVerified(session, block, BlockOf(image, block), credentials)) {
+      std::optional<std::string> error;
+      if (card::IsTrailer(block)) error = UnknownKeyRefusal(session, sector, BlockOf(image, block));
+      if (!error) error = WriteVerified(session, block, BlockOf(image, block), credentials);
+      if (error) {
         std::cerr << "mifare: " << *error << '\n';
         failed.push_back(block);
       } else {
@@ -129,10 +154,13 @@ const Command kRestoreCommand = {
     "\n"
     "  --trailers      also write the sector trailers (keys and access bits),\n"
     "                  each after its sector's data blocks, and verify each with\n"
-    "                  its new keys. A trailer whose access bits disagree with\n"
-    "                  their inverted copies (other than the all-zero trailer of\n"
-    "                  a sector not read) stops the restore before anything is\n"
-    "                  written (exit status 2).\n"
+    "                  its new keys. A trailer whose key the dump did not find\n"
+    "                  (zeros in the file) is not written unless zeros is the\n"
+    "                  sector's key now: it would replace the card's key.\n"
+    "                  A trailer whose access bits disagree with their inverted\n"
+    "                  copies (other than the all-zero trailer of a sector not\n"
+    "                  read) stops the restore before anything is written (exit\n"
+    "                  status 2).\n"
     "\n" MIFARE_KEY_HELP "\n" MIFARE_PORT_HELP,
     RunRestore,
 };

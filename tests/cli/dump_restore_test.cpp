@@ -180,6 +180,39 @@ TEST_F(CliDumpRestore, BlockTheDumpCouldNotReadIsNotOverwrittenWithZeros) {
   EXPECT_EQ(reader_.GetBlock(8), BlockOf(card::LoadDumpFile(file), 8)) << "what the dump read is restored";
 }
 
+// The dump knew only key B of sector 6 (key A stays hidden on the card):
+// its trailer in the file holds zeros for key A. Restoring it must not
+// replace the card's key A with zeros; a key A that really is zeros is
+// restored as any other.
+TEST_F(CliDumpRestore, TrailerWithAKeyTheDumpDidNotFindIsNotWritten) {
+  const card::Key secret_a = {0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F};
+  const card::Key secret_b = {0x61, 0x62, 0x63, 0x64, 0x65, 0x66};
+  const auto access = card::EncodeAccessBits({4, 4, 4, 3});  // keys written with key B
+  card::Block trailer = {0, 0, 0, 0, 0, 0, access[0], access[1], access[2], 0x69};
+  std::copy(secret_a.begin(), secret_a.end(), trailer.begin());
+  std::copy(secret_b.begin(), secret_b.end(), trailer.begin() + card::kTrailerKeyB);
+  reader_.SetBlock(27, trailer);
+  card::Block zero_a = trailer;  // sector 7: key A is 000000000000
+  std::fill_n(zero_a.begin(), 6, 0);
+  reader_.SetBlock(31, zero_a);
+
+  const fs::path file = Path("card.mfd");
+  ASSERT_EQ(Mifare({"dump", file.string(), "--key", "616263646566", "--key", "FFFFFFFFFFFF", "--key", "000000000000"})
+                .exit_status, 0);
+  ASSERT_EQ(BlockOf(card::LoadDumpFile(file), 27), zero_a) << "key A of sector 6 was not found";
+  reader_.SetBlock(24, Pattern(24));
+  reader_.SetBlock(28, Pattern(28));
+
+  const ToolResult r = Mifare({"restore", file.string(), "--trailers", "--key", "616263646566"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(Contains(r.err, "block 27 not restored: the dump does not hold key A of sector 6"));
+  EXPECT_TRUE(Contains(r.err, "blocks not restored: 27\n"));
+  EXPECT_EQ(reader_.GetBlock(27), trailer) << "the card keeps its key A";
+  EXPECT_EQ(reader_.GetBlock(24), BlockOf(card::LoadDumpFile(file), 24)) << "the sector's data is restored";
+  EXPECT_EQ(reader_.GetBlock(28), BlockOf(card::LoadDumpFile(file), 28));
+  EXPECT_EQ(reader_.GetBlock(31), zero_a);
+}
+
 TEST_F(CliDumpRestore, RestoreRefusesFilesThatAreNotDumps) {
   WriteText(Path("short.mfd"), std::string(1000, 'x'));
   const struct {
