@@ -33,6 +33,7 @@ TEST_F(CliRefusals, BadInputEndsWithStatusTwoBeforeAnythingIsSent) {
       {{"read", "1", "--key", "FFFFFFFFFFFG"}, "--key"},
       {{"read", "1", "--key-type", "C"}, "--key-type is A or B"},
       {{"read", "1", "--keys", "/nonexistent/keys.txt"}, "/nonexistent/keys.txt"},
+      {{"read", "1", "--keys", ""}, "--keys needs the path of a key file"},
       {{"read", "1", "--trailers"}, "does not take --trailers"},
       {{"read", "1", "--port", "0"}, "either --port or --device"},
       {{"value", "7", "get"}, "sector trailer"},
