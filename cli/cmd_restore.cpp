@@ -3,6 +3,7 @@
 // block 0.
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,7 @@ int RunRestore(const Arguments& args) {
   // A sector whose access bits in the file are not valid was not read when
   // it was dumped (its blocks are zeros, not the card's): leave it alone.
   std::vector<int> skipped;
+  std::vector<int> broken;  // skipped too: access bits set wrong in the file
   for (int sector = 0; sector < card::kSectorCount; ++sector) {
     const card::Block trailer = BlockOf(image, card::TrailerOf(sector));
     if (card::DecodeAccessBits(&trailer[card::kTrailerAccess])) continue;
@@ -95,6 +97,7 @@ int RunRestore(const Arguments& args) {
     // trailer has passed the check.
     if (trailers && !never_read) throw UsageError(*WriteRefusal(card::TrailerOf(sector), trailer));
     skipped.push_back(sector);
+    if (!never_read) broken.push_back(sector);
   }
 
   ReaderSession session(PortChoiceFrom(args));
@@ -126,9 +129,16 @@ int RunRestore(const Arguments& args) {
   }
   std::cout << "Restored " << written << " blocks from " << path << " to card " << card::HexText(card.uid)
             << (trailers ? " (data blocks and trailers)" : " (data blocks; trailers left as they were)") << '\n';
-  if (!skipped.empty()) {
+  std::vector<int> unread;
+  std::copy_if(skipped.begin(), skipped.end(), std::back_inserter(unread),
+               [&](int s) { return std::find(broken.begin(), broken.end(), s) == broken.end(); });
+  if (!unread.empty()) {
     std::cout << "Sectors skipped (the dump holds no valid access bits for them: not read when dumped): "
-              << ListOf(skipped) << '\n';
+              << ListOf(unread) << '\n';
+  }
+  if (!broken.empty()) {
+    std::cout << "Sectors skipped (their access bits in the dump disagree with their inverted copies): "
+              << ListOf(broken) << '\n';
   }
   if (failed.empty()) return kExitOk;
   std::cerr << "mifare: blocks not restored: " << ListOf(failed) << '\n';

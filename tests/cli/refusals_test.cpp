@@ -84,6 +84,12 @@ TEST_F(CliRefusals, TrailerWhoseAccessBitsDisagreeIsNeverWritten) {
   EXPECT_TRUE(Contains(restore.err, "block 11"));
   EXPECT_TRUE(reader_.Log().empty());
   EXPECT_EQ(reader_.GetBlock(4), card::Block{}) << "nothing written, not even the data blocks";
+
+  // Without --trailers the sector is left alone, and the reason is the file's bits, not an unread sector.
+  const ToolResult data_only = Mifare({"restore", file.string()});
+  EXPECT_EQ(data_only.exit_status, 0) << data_only.err;
+  EXPECT_TRUE(Contains(data_only.out, "Sectors skipped (their access bits in the dump disagree with their inverted copies): 2\n"));
+  EXPECT_FALSE(Contains(data_only.out, "not read when dumped"));
 }
 
 TEST_F(CliRefusals, DeviceProblemsAreExplained) {
