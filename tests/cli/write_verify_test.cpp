@@ -71,5 +71,28 @@ TEST_F(CliWriteVerify, LineLostDuringADumpLeavesTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
+// The reader stops answering in the middle of the work (the line stays open,
+// nothing comes back): each command ends with a link failure, not a hang.
+TEST_F(CliWriteVerify, ReaderThatStopsAnsweringEndsTheCommand) {
+  const fs::path file = Path("card.mfd");
+  ASSERT_EQ(Mifare({"dump", file.string()}).exit_status, 0);
+  const struct {
+    std::vector<std::string> args;
+    std::uint8_t silent_after;  // the command whose reply never comes, and every one after it
+  } rows[] = {
+      {{"dump", Path("other.mfd").string()}, kReadCommand},
+      {{"restore", file.string()}, kWriteCommand},
+      {{"value", "6", "inc", "1"}, kReadCommand},
+  };
+  for (const auto& row : rows) {
+    reader_.SetFault(sim::Fault::Silence(sim::Step::kReplyStx).For(row.silent_after).Times(0));
+    const ToolResult r = Mifare(row.args);
+    EXPECT_EQ(r.exit_status, 1) << row.args[0] << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, "link failure")) << row.args[0];
+    reader_.ClearFaults();
+  }
+  EXPECT_FALSE(fs::exists(Path("other.mfd"))) << "no dump of a card that was not read";
+}
+
 }  // namespace
 }  // namespace tavik::cli_test
