@@ -23,10 +23,15 @@ const char* NonRegularKind(mode_t mode) {
 Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit, std::string_view kind,
                                     std::string_view open_failure) {
   using R = Result<std::string>;
-  // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting.
+  // A device is not even opened: opening one may act on it (a serial line
+  // raises its control lines, a tape rewinds on close).
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return R::Fail("is " + std::string(NonRegularKind(info.st_mode)) + ", not a " + std::string(kind));
+  }
+  // O_NONBLOCK: should it have become a FIFO since, the open still returns at once.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return R::Fail(std::string(open_failure) + std::strerror(errno));
-  struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
