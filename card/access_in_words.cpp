@@ -27,6 +27,18 @@ std::string DataBlockWords(std::uint8_t code) {
          ", decrement/transfer/restore: " + who(DataOp::kDecrementTransfer);
 }
 
+std::string DataBlockWords(std::uint8_t code, std::uint8_t trailer_code) {
+  std::string words = DataBlockWords(code);
+  const bool key_b_named = DataBlockAllows(code, DataOp::kRead, KeyType::B) ||
+                           DataBlockAllows(code, DataOp::kWrite, KeyType::B) ||
+                           DataBlockAllows(code, DataOp::kIncrement, KeyType::B) ||
+                           DataBlockAllows(code, DataOp::kDecrementTransfer, KeyType::B);
+  if (KeyBReadable(trailer_code) && key_b_named) {
+    words += "; key B is readable data in this sector: only key A works";
+  }
+  return words;
+}
+
 std::string TrailerWords(std::uint8_t code) {
   const auto read = [code](TrailerPart p) {
     return Who([&](KeyType k) { return TrailerAllowsRead(code, p, k); });

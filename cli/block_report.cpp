@@ -17,9 +17,9 @@ std::span<const std::uint8_t> Part(const card::Block& b, int offset, int size) {
 
 // A block's conditions in words. Block 0 is written once, at the factory:
 // its access bits do not make it writable.
-std::string BlockWords(int block, std::uint8_t code) {
+std::string BlockWords(int block, std::uint8_t code, std::uint8_t trailer_code) {
   if (card::IsTrailer(block)) return card::TrailerWords(code);
-  std::string words = card::DataBlockWords(code);
+  std::string words = card::DataBlockWords(code, trailer_code);
   if (block == 0) words += "; block 0 (UID and manufacturer data) is read-only whatever its access bits say";
   return words;
 }
@@ -49,7 +49,7 @@ void PrintTrailer(std::ostream& out, int sector, const card::Block& trailer, car
     const int block = sector * card::kBlocksPerSector + i;
     const std::uint8_t code = (*codes)[static_cast<std::size_t>(i)];
     out << "  block " << std::setw(2) << block << " [" << card::CodeText(code) << "]  "
-        << BlockWords(block, code) << '\n';
+        << BlockWords(block, code, (*codes)[3]) << '\n';
   }
 }
 
@@ -76,7 +76,7 @@ void WriteTrailerJson(JsonWriter& json, int sector, const card::Block& trailer) 
       json.BeginObject();
       json.Key("block").Number(sector * card::kBlocksPerSector + i);
       json.Key("code").String(card::CodeText(code));
-      json.Key("text").String(BlockWords(sector * card::kBlocksPerSector + i, code));
+      json.Key("text").String(BlockWords(sector * card::kBlocksPerSector + i, code, (*codes)[3]));
       json.EndObject();
     }
     json.EndArray();

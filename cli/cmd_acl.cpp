@@ -17,7 +17,7 @@ void PrintConditions(const card::DecodedAccess& access) {
   for (int i = 0; i < card::kBlocksPerSector; ++i) {
     const std::uint8_t code = access.codes[static_cast<std::size_t>(i)];
     std::cout << (i == 3 ? "  trailer  [" : "  block " + std::to_string(i) + "  [") << card::CodeText(code) << "]  "
-              << (i == 3 ? card::TrailerWords(code) : card::DataBlockWords(code)) << '\n';
+              << (i == 3 ? card::TrailerWords(code) : card::DataBlockWords(code, access.codes[3])) << '\n';
   }
   std::cout << "  general-purpose byte " << card::HexText(std::span(&access.general_purpose, 1)) << '\n';
 }

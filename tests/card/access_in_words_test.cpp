@@ -32,6 +32,20 @@ TEST(AccessInWords, DataBlockCodesReadAsTheDatasheet) {
   }
 }
 
+TEST(AccessInWords, DataBlocksOfASectorWhoseKeyBIsReadableSayOnlyKeyAWorks) {
+  // The datasheet: where the trailer lets key B be read (trailer codes 000,
+  // 001 and 010), key B cannot serve for authentication.
+  const std::string kOnlyA = "; key B is readable data in this sector: only key A works";
+  for (std::uint8_t trailer = 0; trailer < 8; ++trailer) {
+    const bool readable = trailer == 0b000 || trailer == 0b001 || trailer == 0b010;
+    for (std::uint8_t code = 0; code < 8; ++code) {
+      const bool names_key_b = code != 0b111;  // every other code lets key B do something
+      EXPECT_EQ(DataBlockWords(code, trailer), DataBlockWords(code) + (readable && names_key_b ? kOnlyA : ""))
+          << "trailer " << CodeText(trailer) << ", block " << CodeText(code);
+    }
+  }
+}
+
 TEST(AccessInWords, TrailerCodesReadAsTheDatasheet) {
   const std::string kNever = "never", kA = "key A", kB = "key B", kAB = "key A|B";
   const std::string kData = "; key B readable: it is data, not a key";

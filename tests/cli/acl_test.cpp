@@ -37,6 +37,11 @@ TEST_F(CliAcl, ConditionsInWords) {
   EXPECT_TRUE(Contains(r.out, "  trailer  [011]  key A write: key B"));
   EXPECT_TRUE(Contains(r.out, "key B read: never"));
   EXPECT_TRUE(Contains(MifareBare({"acl", "FF078069"}).out, "key B readable"));
+  EXPECT_FALSE(Contains(r.out, "only key A works")) << "key B is a key under trailer code 011";
+  // Transport configuration: key B is data, so the data blocks are key A's alone.
+  EXPECT_TRUE(Contains(MifareBare({"acl", "FF078069"}).out,
+                       "  block 0  [000]  read: key A|B, write: key A|B, increment: key A|B, decrement/transfer/restore: "
+                       "key A|B; key B is readable data in this sector: only key A works\n"));
 }
 
 TEST_F(CliAcl, BadBytesAndCodesAreRefused) {

@@ -78,7 +78,8 @@ TEST_F(CliJson, BlockZeroIsReadOnlyInWordsWhateverItsAccessBits) {
   EXPECT_TRUE(conditions[0].toObject()["text"].toString().endsWith("block 0 (UID and manufacturer data) is read-only whatever its access bits say"));
   EXPECT_FALSE(conditions[1].toObject()["text"].toString().contains("read-only"));
   const ToolResult text = Mifare({"read", "0"});
-  EXPECT_TRUE(Contains(text.out, "decrement/transfer/restore: key A|B; block 0 (UID and manufacturer data) is read-only"));
+  EXPECT_TRUE(Contains(text.out, "block  0 [000]  read: key A|B, write: key A|B, increment: key A|B, decrement/transfer/restore: key A|B; "));
+  EXPECT_TRUE(Contains(text.out, "; block 0 (UID and manufacturer data) is read-only whatever its access bits say\n"));
 }
 
 TEST_F(CliJson, ValueGet) {
