@@ -108,24 +108,33 @@ int RunRestore(const Arguments& args) {
   }
   int written = 0;
   std::vector<int> failed;
-  for (int sector = 0; sector < card::kSectorCount; ++sector) {
-    if (std::find(skipped.begin(), skipped.end(), sector) != skipped.end()) continue;
-    const std::vector<Credential> credentials =
-        CredentialsFor(session, sector, BlockOf(image, card::TrailerOf(sector)), keys);
-    // The trailer last: it may change the keys the data blocks need.
-    for (int i = 0; i < card::kBlocksPerSector; ++i) {
-      const int block = sector * card::kBlocksPerSector + i;
-      if (block == 0 || (card::IsTrailer(block) && !trailers)) continue;
-      std::optional<std::string> error;
-      if (card::IsTrailer(block)) error = UnknownKeyRefusal(session, sector, BlockOf(image, block));
-      if (!error) error = WriteVerified(session, block, BlockOf(image, block), credentials);
-      if (error) {
-        std::cerr << "mifare: " << *error << '\n';
-        failed.push_back(block);
-      } else {
-        ++written;
+  int current = 0;  // the block being restored when the reader or the card went away
+  try {
+    for (int sector = 0; sector < card::kSectorCount; ++sector) {
+      if (std::find(skipped.begin(), skipped.end(), sector) != skipped.end()) continue;
+      current = sector * card::kBlocksPerSector;
+      const std::vector<Credential> credentials =
+          CredentialsFor(session, sector, BlockOf(image, card::TrailerOf(sector)), keys);
+      // The trailer last: it may change the keys the data blocks need.
+      for (int i = 0; i < card::kBlocksPerSector; ++i) {
+        const int block = sector * card::kBlocksPerSector + i;
+        current = block;
+        if (block == 0 || (card::IsTrailer(block) && !trailers)) continue;
+        std::optional<std::string> error;
+        if (card::IsTrailer(block)) error = UnknownKeyRefusal(session, sector, BlockOf(image, block));
+        if (!error) error = WriteVerified(session, block, BlockOf(image, block), credentials);
+        if (error) {
+          std::cerr << "mifare: " << *error << '\n';
+          failed.push_back(block);
+        } else {
+          ++written;
+        }
       }
     }
+  } catch (const CliError& error) {
+    // The card now holds the dump up to here: say how far it came.
+    throw Refused(std::string(error.what()) + "; restore stopped at block " + std::to_string(current) + ", after " +
+                  std::to_string(written) + " blocks restored: that block and the ones after it are not restored");
   }
   std::cout << "Restored " << written << " blocks from " << path << " to card " << card::HexText(card.uid)
             << (trailers ? " (data blocks and trailers)" : " (data blocks; trailers left as they were)") << '\n';

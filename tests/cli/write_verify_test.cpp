@@ -89,6 +89,9 @@ TEST_F(CliWriteVerify, ReaderThatStopsAnsweringEndsTheCommand) {
     const ToolResult r = Mifare(row.args);
     EXPECT_EQ(r.exit_status, 1) << row.args[0] << "\n" << r.err;
     EXPECT_TRUE(Contains(r.err, "link failure")) << row.args[0];
+    if (row.args[0] == "restore") {
+      EXPECT_TRUE(Contains(r.err, "restore stopped at block 1, after 0 blocks restored"));
+    }
     reader_.ClearFaults();
   }
   EXPECT_FALSE(fs::exists(Path("other.mfd"))) << "no dump of a card that was not read";
