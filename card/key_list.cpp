@@ -28,6 +28,9 @@ Result<Key> ParseKey(std::string_view text) {
 
 Result<std::vector<Key>> ParseKeyList(std::string_view text) {
   using R = Result<std::vector<Key>>;
+  // Some editors start a UTF-8 text with a byte-order mark; it is no part of the first key.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   std::vector<Key> keys;
   int line_number = 0;
   while (!text.empty()) {

@@ -17,7 +17,8 @@ Result<Key> ParseKey(std::string_view text);
 // to the end of a line are ignored, as is whitespace around a key. A key
 // given twice is kept once, where it first stands. A bad line is refused
 // with its line number only: the file holds secrets, so no message repeats
-// its content. A file without any key is refused too.
+// its content. A file without any key is refused too. A UTF-8 byte-order
+// mark at the start, as some editors write, is skipped.
 Result<std::vector<Key>> ParseKeyList(std::string_view text);
 // Reads a key file (a regular file of at most 1 MiB; a FIFO or a device is
 // refused rather than waited on) and parses it as above; messages start
