@@ -52,7 +52,7 @@ Result<std::vector<Key>> ParseKeyList(std::string_view text) {
 Result<std::vector<Key>> ReadKeyFile(const std::filesystem::path& path) {
   using R = Result<std::vector<Key>>;
   const auto fail = [&](const std::string& why) { return R::Fail(path.string() + ": " + why); };
-  const auto text = ReadRegularFile(path, kMaxKeyFileSize, "key file", "cannot open the key file: ");
+  const auto text = ReadRegularFile(path, kMaxKeyFileSize, "key file", "cannot open the key file: ", Pipes::kAccepted);
   if (!text) return fail(text.error);
   if (text->size() > kMaxKeyFileSize) return fail("too large for a key file (more than 1 MiB)");
   auto keys = ParseKeyList(*text);

@@ -21,12 +21,13 @@ const char* NonRegularKind(mode_t mode) {
 }  // namespace
 
 Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t limit, std::string_view kind,
-                                    std::string_view open_failure) {
+                                    std::string_view open_failure, Pipes pipes) {
   using R = Result<std::string>;
   // A device is not even opened: opening one may act on it (a serial line
   // raises its control lines, a tape rewinds on close).
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  const auto readable = [pipes](mode_t mode) { return S_ISREG(mode) || (pipes == Pipes::kAccepted && S_ISFIFO(mode)); };
+  if (::stat(path.c_str(), &info) == 0 && !readable(info.st_mode)) {
     return R::Fail("is " + std::string(NonRegularKind(info.st_mode)) + ", not a " + std::string(kind));
   }
   // O_NONBLOCK: should it have become a FIFO since, the open still returns at once.
@@ -37,10 +38,13 @@ Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size
     ::close(fd);
     return R::Fail(std::string(open_failure) + std::strerror(error));
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (!readable(info.st_mode)) {
     ::close(fd);
     return R::Fail("is " + std::string(NonRegularKind(info.st_mode)) + ", not a " + std::string(kind));
   }
+  // A pipe is read blocking: the open above did not wait for a writer, and
+  // with none the read ends at once.
+  if (S_ISFIFO(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string data(limit + 1, '\0');
   std::size_t done = 0;
   while (done < data.size()) {

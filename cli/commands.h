@@ -35,7 +35,7 @@ extern const Command kAclCommand;
   "Keys (12 hexadecimal digits each):\n"                                                  \
   "  --key HEX12     a key to try; may be given more than once\n"                         \
   "  --keys FILE     keys to try, one a line, '#' starts a comment (keeps them out\n"     \
-  "                  of the process list)\n"                                              \
+  "                  of the process list); a pipe too, e.g. --keys <(gpg -d k.gpg)\n"     \
   "  --key-type A|B  use only key A or only key B (default: every key as key A,\n"        \
   "                  then every key as key B)\n"                                          \
   "  Without --key or --keys the well-known public default keys are tried,\n"            \
