@@ -27,6 +27,8 @@ class JsonWriter {
 
  private:
   void BeforeValue();
+  JsonWriter& Open(char bracket);   // an object or an array
+  JsonWriter& Close(char bracket);
   void Escaped(std::string_view text);
 
   std::ostream& out_;
